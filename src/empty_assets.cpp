@@ -1,0 +1,7 @@
+#include "lib/embedded_asset_set.h"
+
+namespace quorvane {
+
+EmbeddedAssetSet embeddedAssetSet() { return {}; }
+
+}  // namespace quorvane

@@ -1,0 +1,26 @@
+#pragma once
+// Label and path patterns: '*' (any run within one path component), '?' (one
+// character), '[...]' (a class, '!' or '^' negates), '**' (any run across
+// components). A pattern without wildcards matches exactly its own text.
+#include <string>
+#include <string_view>
+
+#include "trellis/result.h"
+
+namespace trellis {
+
+class GlobPattern {
+public:
+    static Result<GlobPattern> compile(std::string_view pattern);
+
+    bool matches(std::string_view text) const;
+    const std::string& text() const { return text_; }
+
+    bool operator==(const GlobPattern& other) const { return text_ == other.text_; }
+
+private:
+    explicit GlobPattern(std::string text) : text_(std::move(text)) {}
+    std::string text_;  // validated by compile(); matched directly
+};
+
+}  // namespace trellis

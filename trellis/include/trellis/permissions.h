@@ -1,0 +1,57 @@
+#pragma once
+// Permission catalogues: the named rules and sets of each module.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace trellis {
+
+// One scope entry of a module; in this program always {"path": "<pattern>"}.
+using ScopeValue = nlohmann::json;
+
+struct ScopeLists {
+    std::vector<ScopeValue> allow;
+    std::vector<ScopeValue> deny;
+    bool operator==(const ScopeLists&) const = default;
+};
+
+enum PlatformCode : std::uint8_t { PlatformWindows = 1, PlatformLinux = 2 };
+
+struct PermissionRule {
+    std::string identifier;
+    std::vector<std::string> commandsAllow;
+    std::vector<std::string> commandsDeny;
+    std::optional<std::string> description;
+    std::optional<std::vector<ScopeValue>> scopeAllow;
+    std::optional<std::vector<ScopeValue>> scopeDeny;
+    std::optional<std::vector<std::uint8_t>> platforms;
+    std::optional<std::uint64_t> version;
+    bool operator==(const PermissionRule&) const = default;
+};
+
+struct PermissionGroup {
+    std::string identifier;
+    std::string description;
+    std::vector<std::string> members;
+    bool operator==(const PermissionGroup&) const = default;
+};
+
+// std::less<> on std::string compares bytes as unsigned, a prefix first.
+template <class V>
+using OrderedMap = std::map<std::string, V, std::less<>>;
+
+struct PermissionManifest {
+    std::optional<PermissionGroup> defaultSet;
+    std::optional<nlohmann::json> globalScopeSchema;
+    OrderedMap<PermissionRule> permissions;
+    OrderedMap<PermissionGroup> permissionSets;
+};
+
+using CatalogueTable = OrderedMap<PermissionManifest>;
+
+}  // namespace trellis

@@ -1,0 +1,43 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "trellis/app.h"
+#include "trellis/context.h"
+#include "trellis/window_definition.h"
+
+namespace trellis {
+
+inline constexpr const char* kAssetScheme = "trellis";
+inline constexpr const char* kAssetOrigin = "trellis://localhost";
+
+// A top-level GtkWindow holding one WebKitWebView, made from a WindowDefinition.
+class GtkWebviewWindow final : public Window {
+public:
+    GtkWebviewWindow(const WindowDefinition& definition, WebKitWebContext* webContext, const AppContext& context,
+                     std::function<void(GtkWebviewWindow*)> onDestroyed);
+    ~GtkWebviewWindow() override;
+
+    const std::string& label() const override { return label_; }
+    Result<void> show() override;
+    Result<void> setFocus() override;
+
+    GtkWindow* gtkWindow() const { return GTK_WINDOW(window_); }
+    WebKitWebView* webView() const { return webView_; }
+
+private:
+    static void onDestroy(GtkWidget*, gpointer self);
+
+    std::string label_;
+    GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list until destroyed
+    WebKitWebView* webView_ = nullptr;
+    std::function<void(GtkWebviewWindow*)> onDestroyed_;
+};
+
+// The first address of a window's web view.
+std::string startAddress(const WindowDefinition& definition);
+
+}  // namespace trellis
