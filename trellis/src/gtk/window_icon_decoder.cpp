@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/gobject_ptr.h"
@@ -15,14 +16,23 @@ namespace {
 // icons they are given), so the size for a system that gives none applies.
 constexpr std::uint32_t kLargeIconSize = 32;
 
+void onAreaUpdated(GdkPixbufLoader*, int, int y, int, int height, gpointer decodedRows) {
+    int& rows = *static_cast<int*>(decodedRows);
+    rows = std::max(rows, y + height);
+}
+
 GObjectPtr<GdkPixbuf> decode(std::span<const std::uint8_t> image) {
     if (image.empty()) return nullptr;
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    // Some decoders accept an image cut short and leave the missing rows
+    // blank, so the rows actually decoded are counted.
+    int decodedRows = 0;
+    g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &decodedRows);
     // A failed write closes the loader itself.
     if (!gdk_pixbuf_loader_write(loader.get(), image.data(), image.size(), nullptr)) return nullptr;
     if (!gdk_pixbuf_loader_close(loader.get(), nullptr)) return nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!pixbuf) return nullptr;
+    if (!pixbuf || decodedRows < gdk_pixbuf_get_height(pixbuf)) return nullptr;
     return GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf)));
 }
 
