@@ -7,6 +7,7 @@
 
 #include "core/icon_pixels.h"
 #include "gtk/window_icon_decoder.h"
+#include "lib/generate_app_context.h"
 #include "lib/window_icon_image.h"
 #include "trellis/window_icon.h"
 
@@ -56,7 +57,8 @@ TEST(IconPixels, SizesThatDoNotFitGiveNoImage) {
         {"mask shorter than the size", 2, 1, eight, one},
         {"bitmap longer than the size", 1, 1, eight, one},
     };
-    for (const auto& row : rows) EXPECT_FALSE(trellis::iconPixelsToRgba(row.width, row.height, row.bgra, row.mask)) << row.name;
+    for (const auto& row : rows)
+        EXPECT_FALSE(trellis::iconPixelsToRgba(row.width, row.height, row.bgra, row.mask)) << row.name;
 }
 
 std::array<std::uint8_t, 4> pixel(const trellis::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
@@ -76,6 +78,14 @@ TEST(DefaultWindowIcon, EmbeddedImageGives32By32Rgba) {
     EXPECT_EQ(pixel(*icon, 0, 0)[3], 0);
     EXPECT_EQ(pixel(*icon, 16, 2), (Px{0x04, 0x09, 0x06, 0xFF}));
     EXPECT_EQ(pixel(*icon, 16, 11), (Px{0x10, 0xB9, 0x81, 0xFF}));
+}
+
+TEST(DefaultWindowIcon, TheContextCarriesTheEmbeddedIcon) {
+    const trellis::AppContext context = quorvane::generateAppContext({});
+    ASSERT_TRUE(context.defaultWindowIcon.has_value());
+    EXPECT_EQ(context.defaultWindowIcon->width, 32u);
+    EXPECT_EQ(context.defaultWindowIcon->height, 32u);
+    EXPECT_EQ(context.defaultWindowIcon->rgba, trellis::loadDefaultWindowIcon(quorvane::windowIconImage())->rgba);
 }
 
 TEST(DefaultWindowIcon, ScalesToTheRequestedSize) {
@@ -109,7 +119,7 @@ TEST(DefaultWindowIcon, BrokenImagesGiveNoIcon) {
         {"header only", &headerOnly}, {"corrupted", &corrupted},
     };
     for (const auto& [name, bytes] : rows) {
-        std::span<const std::uint8_t> image = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>{};
+        const auto image = bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>{};
         EXPECT_FALSE(trellis::loadDefaultWindowIcon(image).has_value()) << name;
     }
     EXPECT_FALSE(trellis::decodeWindowIcon(whole, 0).has_value()) << "size 0";
