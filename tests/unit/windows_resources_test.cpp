@@ -8,12 +8,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "core/gobject_ptr.h"
 
 namespace {
 
@@ -116,25 +119,18 @@ const Resource* find(const std::vector<Resource>& all, std::uint16_t type, std::
     return nullptr;
 }
 
-class WindowsResources : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { resources_ = new std::vector<Resource>(readResources(readFile(QUORVANE_RES_FILE))); }
-    static void TearDownTestSuite() {
-        delete resources_;
-        resources_ = nullptr;
-    }
-    static const std::vector<Resource>& resources() { return *resources_; }
-    static const Resource& get(std::uint16_t type, std::uint16_t name) {
-        const Resource* r = find(resources(), type, name);
-        if (!r) throw std::runtime_error("no resource " + std::to_string(type) + "/" + std::to_string(name));
-        return *r;
-    }
+const std::vector<Resource>& resources() {
+    static const std::vector<Resource> all = readResources(readFile(QUORVANE_RES_FILE));
+    return all;
+}
 
-private:
-    static inline std::vector<Resource>* resources_ = nullptr;
-};
+const Resource& get(std::uint16_t type, std::uint16_t name) {
+    const Resource* r = find(resources(), type, name);
+    if (!r) throw std::runtime_error("no resource " + std::to_string(type) + "/" + std::to_string(name));
+    return *r;
+}
 
-TEST_F(WindowsResources, HoldsSixIconImagesTheGroupTheVersionAndTheManifestAllInEnglishUs) {
+TEST(WindowsResources, HoldsSixIconImagesTheGroupTheVersionAndTheManifestAllInEnglishUs) {
     std::map<std::uint16_t, int> perType;
     for (const auto& r : resources()) {
         ASSERT_TRUE(std::holds_alternative<std::uint16_t>(r.type)) << "resource type given as a text";
@@ -149,7 +145,7 @@ TEST_F(WindowsResources, HoldsSixIconImagesTheGroupTheVersionAndTheManifestAllIn
     EXPECT_NE(find(resources(), kManifest, 1), nullptr);
 }
 
-TEST_F(WindowsResources, IconGroup32512HoldsSixPngImagesSmallestFirst) {
+TEST(WindowsResources, IconGroup32512HoldsSixPngImagesSmallestFirst) {
     const Resource& group = get(kGroupIcon, 32512);
     Reader r(group.data);
     EXPECT_EQ(r.u16(), 0);  // reserved
@@ -226,7 +222,7 @@ std::string textValue(const VersionNode& node) {
     return out;
 }
 
-TEST_F(WindowsResources, VersionBlockFixedPart) {
+TEST(WindowsResources, VersionBlockFixedPart) {
     const VersionNode root = readNode(get(kVersion, 1).data, 0);
     EXPECT_EQ(root.key, "VS_VERSION_INFO");
     ASSERT_EQ(root.value.size(), 52u);
@@ -243,7 +239,7 @@ TEST_F(WindowsResources, VersionBlockFixedPart) {
     for (const auto& [name, expected] : fields) EXPECT_EQ(r.u32(), expected) << name;
 }
 
-TEST_F(WindowsResources, VersionBlockStringTableAndTranslation) {
+TEST(WindowsResources, VersionBlockStringTableAndTranslation) {
     const VersionNode root = readNode(get(kVersion, 1).data, 0);
     ASSERT_EQ(root.children.size(), 2u);
 
@@ -303,19 +299,18 @@ ManifestOutline outline(const Bytes& xml) {
             if (!g_ascii_isspace(text[i])) static_cast<ManifestOutline*>(data)->text.push_back(text[i]);
     };
     ManifestOutline out;
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &out, nullptr);
+    std::unique_ptr<GMarkupParseContext, decltype(&g_markup_parse_context_free)> context(
+        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &out, nullptr), &g_markup_parse_context_free);
     GError* error = nullptr;
-    const bool ok = g_markup_parse_context_parse(context, reinterpret_cast<const gchar*>(xml.data()),
+    const bool ok = g_markup_parse_context_parse(context.get(), reinterpret_cast<const gchar*>(xml.data()),
                                                  static_cast<gssize>(xml.size()), &error) &&
-                    g_markup_parse_context_end_parse(context, &error);
-    g_markup_parse_context_free(context);
-    std::string message = error ? error->message : "";
-    if (error) g_error_free(error);
-    if (!ok) throw std::runtime_error("manifest is not well-formed: " + message);
+                    g_markup_parse_context_end_parse(context.get(), &error);
+    const trellis::ErrorPtr owned(error);
+    if (!ok) throw std::runtime_error(std::string("manifest is not well-formed: ") + (error ? error->message : ""));
     return out;
 }
 
-TEST_F(WindowsResources, ManifestHoldsOnlyTheCommonControlsDependency) {
+TEST(WindowsResources, ManifestHoldsOnlyTheCommonControlsDependency) {
     const ManifestOutline manifest = outline(get(kManifest, 1).data);
     using Attributes = std::map<std::string, std::string>;
     const std::vector<std::pair<std::string, Attributes>> expected{
