@@ -2,9 +2,11 @@
 
 #include "lib/build_values.h"
 #include "lib/fatal_stop.h"
+#include "lib/window_icon_image.h"
 #include "manifest/app_manifest.h"
 #include "trellis/semver.h"
 #include "trellis/url.h"
+#include "trellis/window_icon.h"
 
 namespace quorvane {
 
@@ -29,6 +31,9 @@ trellis::AppContext generateAppContext(EmbeddedAssetSet assets) {
     trellis::AppContext context;
     context.config = std::move(config);
     context.assets = makeAssetProvider(assets);
+
+    // Default window icon; without a decodable image the window has none.
+    context.defaultWindowIcon = trellis::loadDefaultWindowIcon(windowIconImage());
 
     // Package details.
     context.packageDetails = {std::string(m::kProductName), expectOk(trellis::parseSemVer(m::kVersion)),
