@@ -12,11 +12,6 @@ std::string ruleIdentifier(std::string_view prefix, std::string_view command) {
     return identifier;
 }
 
-void addRule(trellis::OrderedMap<trellis::PermissionRule>& rules, trellis::PermissionRule rule) {
-    std::string key = rule.identifier;
-    rules.emplace_hint(rules.end(), std::move(key), std::move(rule));
-}
-
 }  // namespace
 
 trellis::ScopeValue scopeValue(std::string_view pattern) {
@@ -37,8 +32,8 @@ trellis::PermissionGroup permissionGroup(std::string_view identifier, Names memb
 }
 
 void addNamingRules(trellis::OrderedMap<trellis::PermissionRule>& rules, Names commands) {
-    for (auto command : commands) addRule(rules, {ruleIdentifier("allow-", command), {std::string(command)}, {}});
-    for (auto command : commands) addRule(rules, {ruleIdentifier("deny-", command), {}, {std::string(command)}});
+    for (auto command : commands) addEntry(rules, {ruleIdentifier("allow-", command), {std::string(command)}, {}});
+    for (auto command : commands) addEntry(rules, {ruleIdentifier("deny-", command), {}, {std::string(command)}});
 }
 
 trellis::PermissionManifest ruleFormedCatalogue(Names commands, Names defaultMembers) {

@@ -10,6 +10,14 @@ namespace quorvane::manifest {
 
 using Names = std::span<const std::string_view>;
 
+// Adds a rule or set under its own identifier; entries come in key order, so
+// each goes in at the end.
+template <class Entry>
+void addEntry(trellis::OrderedMap<Entry>& map, Entry entry) {
+    std::string key = entry.identifier;
+    map.emplace_hint(map.end(), std::move(key), std::move(entry));
+}
+
 // {"path": pattern}: the form of every scope value.
 trellis::ScopeValue scopeValue(std::string_view pattern);
 std::vector<trellis::ScopeValue> scopeValues(Names patterns);

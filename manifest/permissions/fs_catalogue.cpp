@@ -44,11 +44,6 @@ const NamedSet kNamedSets[] = {
 
 constexpr Name kDefault[] = {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"};
 
-void add(trellis::OrderedMap<trellis::PermissionGroup>& sets, trellis::PermissionGroup set) {
-    std::string key = set.identifier;
-    sets.emplace_hint(sets.end(), std::move(key), std::move(set));
-}
-
 }  // namespace
 
 trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets() {
@@ -57,10 +52,10 @@ trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets() {
         for (const auto& kind : kPerDirectoryKinds) {
             std::string identifier = "allow-" + std::string(directory) + std::string(kind.suffix);
             std::string scope = "scope-" + std::string(directory) + std::string(kind.scopeSuffix);
-            add(sets, {std::move(identifier), std::string(), {std::string(kind.access), std::move(scope)}});
+            addEntry(sets, {std::move(identifier), std::string(), {std::string(kind.access), std::move(scope)}});
         }
     }
-    for (const auto& named : kNamedSets) add(sets, permissionGroup(named.identifier, named.members));
+    for (const auto& named : kNamedSets) addEntry(sets, permissionGroup(named.identifier, named.members));
     return sets;
 }
 

@@ -96,11 +96,6 @@ trellis::PermissionRule scopePermission(std::string identifier, const std::vecto
     return {.identifier = std::move(identifier), .scopeAllow = std::move(allow)};
 }
 
-void add(Rules& rules, trellis::PermissionRule rule) {
-    std::string key = rule.identifier;
-    rules.emplace_hint(rules.end(), std::move(key), std::move(rule));
-}
-
 }  // namespace
 
 Rules fsPermissions() {
@@ -112,17 +107,17 @@ Rules fsPermissions() {
         rules.insert_or_assign(rule.identifier, std::move(rule));
     }
     for (const auto& denial : kWebviewDataDenials) {
-        add(rules, {.identifier = std::string(denial.identifier),
+        addEntry(rules, {.identifier = std::string(denial.identifier),
                     .scopeDeny = scopeValues(denial.patterns),
                     .platforms = std::vector<std::uint8_t>{denial.platform}});
     }
-    add(rules, {.identifier = "scope"});
+    addEntry(rules, {.identifier = "scope"});
     for (auto directory : kFsBaseDirectories) {
         auto variables = variablesOf(directory);
         std::string base = "scope-" + std::string(directory);
-        add(rules, scopePermission(base, variables, "/*"));
-        add(rules, scopePermission(base + "-index", variables, std::nullopt));
-        add(rules, scopePermission(base + "-recursive", variables, "/**"));
+        addEntry(rules, scopePermission(base, variables, "/*"));
+        addEntry(rules, scopePermission(base + "-index", variables, std::nullopt));
+        addEntry(rules, scopePermission(base + "-recursive", variables, "/**"));
     }
     return rules;
 }
