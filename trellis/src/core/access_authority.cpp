@@ -40,6 +40,7 @@ std::optional<std::vector<CommandGrant>> AccessAuthority::lookup(std::string_vie
     if (allowed == allowGrants_.end()) return std::nullopt;
 
     std::vector<CommandGrant> kept;
+    kept.reserve(allowed->second.size());
     for (const auto& grant : allowed->second) {
         if (!contextMatches(grant.context, origin)) continue;
         if (anyMatches(grant.webviewPatterns, webviewLabel) || anyMatches(grant.windowPatterns, windowLabel))
