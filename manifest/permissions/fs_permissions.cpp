@@ -1,5 +1,4 @@
 // The 136 permissions of the file-access catalogue.
-#include <cctype>
 #include <vector>
 
 #include "manifest/permissions/catalogue_parts.h"
@@ -81,7 +80,7 @@ constexpr Name kAppFolderVariables[] = {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA
 std::vector<std::string> variablesOf(Name directory) {
     if (directory == "app") return {std::begin(kAppFolderVariables), std::end(kAppFolderVariables)};
     std::string variable = "$";
-    for (char c : directory) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : directory) variable += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     return {variable};
 }
 
@@ -101,6 +100,7 @@ trellis::PermissionRule scopePermission(std::string identifier, const std::vecto
 Rules fsPermissions() {
     Rules rules;
     addNamingRules(rules, kCommands);
+    // The two exceptions replace what the naming rule gave them.
     for (const auto& multi : kMultiAllow) {
         trellis::PermissionRule rule{.identifier = std::string(multi.identifier)};
         rule.commandsAllow.assign(multi.commands.begin(), multi.commands.end());
@@ -108,8 +108,8 @@ Rules fsPermissions() {
     }
     for (const auto& denial : kWebviewDataDenials) {
         addEntry(rules, {.identifier = std::string(denial.identifier),
-                    .scopeDeny = scopeValues(denial.patterns),
-                    .platforms = std::vector<std::uint8_t>{denial.platform}});
+                         .scopeDeny = scopeValues(denial.patterns),
+                         .platforms = std::vector<std::uint8_t>{denial.platform}});
     }
     addEntry(rules, {.identifier = "scope"});
     for (auto directory : kFsBaseDirectories) {
