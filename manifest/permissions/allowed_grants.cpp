@@ -145,7 +145,8 @@ trellis::GrantTable allowedGrants() {
     trellis::GrantTable table;
     for (const auto& row : kGrantedCommands) {
         std::vector<trellis::CommandGrant> grants(static_cast<std::size_t>(row.grants));
-        for (auto& grant : grants) grant.windowPatterns.push_back(expectOk(trellis::GlobPattern::compile(kMainWindowLabel)));
+        for (auto& grant : grants)
+            grant.windowPatterns.push_back(expectOk(trellis::GlobPattern::compile(kMainWindowLabel)));
         table.emplace_hint(table.end(), std::string(row.identifier), std::move(grants));
     }
     return table;

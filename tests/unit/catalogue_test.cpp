@@ -211,7 +211,8 @@ constexpr OrderRow kOrderRows[] = {
 TEST(Catalogues, MapsAreInByteOrder) {
     for (const auto& row : kOrderRows) {
         SCOPED_TRACE(std::string(row.catalogue) + " " + row.key);
-        Strings order = row.sets ? keys(catalogue(row.catalogue).permissionSets) : keys(catalogue(row.catalogue).permissions);
+        const auto& c = catalogue(row.catalogue);
+        Strings order = row.sets ? keys(c.permissionSets) : keys(c.permissions);
         auto at = std::find(order.begin(), order.end(), row.key);
         ASSERT_NE(at, order.end());
         ASSERT_NE(std::next(at), order.end());

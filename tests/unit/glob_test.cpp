@@ -57,7 +57,8 @@ TEST(Glob, MatchesItsDialect) {
     for (const auto& row : kMatchRows) {
         auto pattern = trellis::GlobPattern::compile(row.pattern);
         ASSERT_TRUE(pattern.ok()) << row.pattern;
-        EXPECT_EQ(pattern.value().matches(row.text), row.matches) << '"' << row.pattern << "\" on \"" << row.text << '"';
+        EXPECT_EQ(pattern.value().matches(row.text), row.matches)
+            << '"' << row.pattern << "\" on \"" << row.text << '"';
         EXPECT_EQ(pattern.value().text(), row.pattern);
     }
 }

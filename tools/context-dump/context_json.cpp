@@ -17,7 +17,9 @@ Json groupJson(const trellis::PermissionGroup& group) {
 }
 
 Json ruleJson(const trellis::PermissionRule& rule) {
-    Json out{{"identifier", rule.identifier}, {"commandsAllow", rule.commandsAllow}, {"commandsDeny", rule.commandsDeny}};
+    Json out{{"identifier", rule.identifier},
+             {"commandsAllow", rule.commandsAllow},
+             {"commandsDeny", rule.commandsDeny}};
     putIfPresent(out, "description", rule.description);
     putIfPresent(out, "scopeAllow", rule.scopeAllow);
     putIfPresent(out, "scopeDeny", rule.scopeDeny);
