@@ -4,6 +4,7 @@
 #include "lib/fatal_stop.h"
 #include "lib/window_icon_image.h"
 #include "manifest/app_manifest.h"
+#include "manifest/permissions/permissions.h"
 #include "trellis/semver.h"
 #include "trellis/url.h"
 #include "trellis/window_icon.h"
@@ -38,6 +39,15 @@ trellis::AppContext generateAppContext(EmbeddedAssetSet assets) {
     // Package details.
     context.packageDetails = {std::string(m::kProductName), expectOk(trellis::parseSemVer(m::kVersion)),
                               m::kAuthors, m::kDescription, m::kPackageName};
+
+    // Catalogues, then the stored grants and the file-access global scope;
+    // no deny grant and no per-grant scope.
+    trellis::CatalogueTable catalogues = m::catalogueTable();
+    trellis::ResolvedGrants grants;
+    grants.allowGrants = m::allowedGrants();
+    grants.globalScopes.emplace("fs", m::fsGlobalScope());
+    grants.hasAppManifest = false;
+    context.permissionAuthority = trellis::AccessAuthority(std::move(catalogues), std::move(grants));
     return context;
 }
 

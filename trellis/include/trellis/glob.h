@@ -19,8 +19,9 @@ public:
     bool operator==(const GlobPattern& other) const { return text_ == other.text_; }
 
 private:
-    explicit GlobPattern(std::string text) : text_(std::move(text)) {}
+    GlobPattern(std::string text, bool literal) : text_(std::move(text)), literal_(literal) {}
     std::string text_;  // validated by compile(); matched directly
+    bool literal_;      // no wildcard: a plain comparison decides
 };
 
 }  // namespace trellis

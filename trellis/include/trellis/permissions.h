@@ -23,14 +23,15 @@ struct ScopeLists {
 enum PlatformCode : std::uint8_t { PlatformWindows = 1, PlatformLinux = 2 };
 
 struct PermissionRule {
-    std::string identifier;
-    std::vector<std::string> commandsAllow;
-    std::vector<std::string> commandsDeny;
-    std::optional<std::string> description;
-    std::optional<std::vector<ScopeValue>> scopeAllow;
-    std::optional<std::vector<ScopeValue>> scopeDeny;
-    std::optional<std::vector<std::uint8_t>> platforms;
-    std::optional<std::uint64_t> version;
+    // Initialised members: a rule is written with only the fields it sets.
+    std::string identifier{};
+    std::vector<std::string> commandsAllow{};
+    std::vector<std::string> commandsDeny{};
+    std::optional<std::string> description{};
+    std::optional<std::vector<ScopeValue>> scopeAllow{};
+    std::optional<std::vector<ScopeValue>> scopeDeny{};
+    std::optional<std::vector<std::uint8_t>> platforms{};
+    std::optional<std::uint64_t> version{};
     bool operator==(const PermissionRule&) const = default;
 };
 

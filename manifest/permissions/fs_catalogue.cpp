@@ -1,0 +1,70 @@
+// The permission sets of the file-access catalogue and the catalogue itself.
+#include <vector>
+
+#include "manifest/permissions/catalogue_parts.h"
+#include "manifest/permissions/fs_parts.h"
+
+namespace quorvane::manifest {
+namespace {
+
+using Name = std::string_view;
+
+// Six sets per base directory D: "allow-D<suffix>" = {access, "scope-D<scope suffix>"}.
+struct PerDirectoryKind {
+    Name suffix;
+    Name access;
+    Name scopeSuffix;
+};
+constexpr PerDirectoryKind kPerDirectoryKinds[] = {
+    {"-meta", "read-meta", "-index"},
+    {"-meta-recursive", "read-meta", "-recursive"},
+    {"-read", "read-all", ""},
+    {"-read-recursive", "read-all", "-recursive"},
+    {"-write", "write-all", ""},
+    {"-write-recursive", "write-all", "-recursive"},
+};
+
+struct NamedSet {
+    Name identifier;
+    std::vector<Name> members;
+};
+const NamedSet kNamedSets[] = {
+    {"create-app-specific-dirs", {"allow-mkdir", "scope-app-index"}},
+    {"deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}},
+    {"read-app-specific-dirs-recursive",
+     {"allow-read-dir", "allow-read-file", "allow-read-text-file", "allow-read-text-file-lines",
+      "allow-read-text-file-lines-next", "allow-exists", "scope-app-recursive"}},
+    {"write-all",
+     {"allow-mkdir", "allow-create", "allow-copy-file", "allow-remove", "allow-rename", "allow-truncate",
+      "allow-ftruncate", "allow-write", "allow-write-file", "allow-write-text-file"}},
+    {"write-files",
+     {"allow-create", "allow-copy-file", "allow-remove", "allow-rename", "allow-truncate", "allow-ftruncate",
+      "allow-write", "allow-write-file", "allow-write-text-file"}},
+};
+
+constexpr Name kDefault[] = {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"};
+
+}  // namespace
+
+trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets() {
+    trellis::OrderedMap<trellis::PermissionGroup> sets;
+    for (auto directory : kFsBaseDirectories) {
+        for (const auto& kind : kPerDirectoryKinds) {
+            std::string identifier = "allow-" + std::string(directory) + std::string(kind.suffix);
+            std::string scope = "scope-" + std::string(directory) + std::string(kind.scopeSuffix);
+            addEntry(sets, {std::move(identifier), std::string(), {std::string(kind.access), std::move(scope)}});
+        }
+    }
+    for (const auto& named : kNamedSets) addEntry(sets, permissionGroup(named.identifier, named.members));
+    return sets;
+}
+
+trellis::PermissionManifest fsCatalogue() {
+    trellis::PermissionManifest catalogue;
+    catalogue.defaultSet = permissionGroup("default", kDefault);
+    catalogue.permissions = fsPermissions();
+    catalogue.permissionSets = fsPermissionSets();
+    return catalogue;
+}
+
+}  // namespace quorvane::manifest
