@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""End-to-end checks of start-up and shut-down, each under its own Xvfb.
+
+usage: spine_e2e.py <scenario> <program> <display number>
+"""
+import sys
+import time
+
+import desktop
+from desktop import check
+
+TITLE = "Quorvane Zeduzuzo OS"
+INNER = (1380, 880)
+MINIMUM = (1024, 700)
+TOLERANCE = 3
+
+
+def main_window(program, number):
+    """One window, centred at its size, visible and focused; held at its
+    minimum size; closing it ends the process with 0 and nothing written."""
+    with desktop.xvfb(number) as name:
+        process = desktop.start(program, name)
+        try:
+            windows = desktop.wait_for_window(name, TITLE, process)
+            time.sleep(0.5)  # let any further window appear
+            windows = desktop.top_level_windows(name)
+            check(len(windows) == 1, f"expected exactly one top-level window, found {windows}")
+            wid, title, *_ = windows[0]
+            check(title == TITLE, f"title {title!r}")
+
+            x, y, width, height = desktop.geometry(name, wid)
+            check((width, height) == INNER, f"inner size {width}x{height}, expected {INNER[0]}x{INNER[1]}")
+            centre = ((desktop.SCREEN[0] - INNER[0]) // 2, (desktop.SCREEN[1] - INNER[1]) // 2)
+            check(abs(x - centre[0]) <= TOLERANCE and abs(y - centre[1]) <= TOLERANCE,
+                  f"position {x},{y}, expected about {centre[0]},{centre[1]}")
+            desktop.wait_until(lambda: desktop.focused_window(name) == wid, 5,
+                               f"input focus on {desktop.focused_window(name):#x}, not on the window {wid:#x}")
+
+            desktop.xdotool(name, "windowsize", wid, 800, 600)
+            time.sleep(1)
+            _, _, width, height = desktop.geometry(name, wid)
+            check(width >= MINIMUM[0] and height >= MINIMUM[1],
+                  f"resized to 800x600 it became {width}x{height}, below {MINIMUM[0]}x{MINIMUM[1]}")
+            desktop.xdotool(name, "windowsize", wid, 1600, 1000)
+            desktop.wait_until(lambda: desktop.geometry(name, wid)[2:] == (1600, 1000), 5,
+                               f"enlarging to 1600x1000 gave {desktop.geometry(name, wid)[2:]}")
+
+            desktop.close(name, wid)
+            status, out, err = desktop.finish(process, 20)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        check(status == 0, f"exit status {status} after closing; stderr: {err}")
+        check(err == "", f"standard error not empty after closing: {err!r}")
+        check(out == "", f"standard output not empty after closing: {out!r}")
+
+
+def failed_context_build(program, number):
+    """A development-server address that does not parse stops the context
+    build: the thread's fatal report, the fixed line, 101, and no window."""
+    with desktop.xvfb(number) as name:
+        process = desktop.start(program, name)
+        seen = []
+        deadline = time.monotonic() + 20
+        while process.poll() is None and time.monotonic() < deadline:
+            seen += desktop.top_level_windows(name)
+            time.sleep(0.05)
+        status, _, err = desktop.finish(process, 5)
+        check(not seen, f"a window appeared: {seen}")
+    check(status == 101, f"exit status {status}, expected 101; stderr: {err}")
+    expected = ("thread 'context-builder' stopped at src\\lib:22:14:\n"
+                "an operation expected to succeed returned an error: Error { message: \"invalid URL "
+                "'http://localhost:port/': Could not parse port \u2018port\u2019 in URI\" }\n"
+                "error: the generated application context failed during its creation\n")
+    check(err == expected, f"standard error {err!r}, expected {expected!r}")
+
+
+def no_display(program, _number):
+    """Without a display the shell cannot build: its error text and 101."""
+    process = desktop.start(program, None)
+    status, _, err = desktop.finish(process, 20)
+    check(status == 101, f"exit status {status}, expected 101; stderr: {err}")
+    expected = ("error while running Quorvane Zeduzuzo OS desktop application: "
+                "failed to start the event loop: cannot open the display\n")
+    check(err == expected, f"standard error {err!r}, expected {expected!r}")
+
+
+def focus_rule(probe, number):
+    """The shell's show and focus as the setup hook uses them (the probe
+    prints one line per case)."""
+    with desktop.xvfb(number) as name:
+        status, out, err = desktop.finish(desktop.start(probe, name), 60)
+    print(out, end="")
+    check(status == 0, f"probe status {status}; stderr: {err}")
+
+
+SCENARIOS = {
+    "focus-rule": focus_rule,
+    "main-window": main_window,
+    "failed-context-build": failed_context_build,
+    "no-display": no_display,
+}
+
+if __name__ == "__main__":
+    scenario, program, number = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    try:
+        SCENARIOS[scenario](program, number)
+    except desktop.Failure as failure:
+        print(f"FAIL {scenario}: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print(f"ok {scenario}")
