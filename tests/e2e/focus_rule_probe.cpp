@@ -46,7 +46,7 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds) {
 struct Probe {
     Display* wm;  // the stand-in window manager's own connection
     WebKitWebContext* webContext;
-    trellis::AppContext context;
+    const trellis::AppContext& context;
 
     std::unique_ptr<trellis::GtkWebviewWindow> makeWindow(bool visible) {
         trellis::WindowDefinition definition;
@@ -137,7 +137,8 @@ int main() {
     std::unique_ptr<Display, decltype(&XCloseDisplay)> wm(XOpenDisplay(nullptr), &XCloseDisplay);
     if (!wm) return 2;
     trellis::GObjectPtr<WebKitWebContext> webContext(webkit_web_context_new_ephemeral());
-    Probe probe{wm.get(), webContext.get(), {}};
+    const trellis::AppContext context;
+    Probe probe{wm.get(), webContext.get(), context};
     bool ok = hiddenWindowIsShownThenFocused(probe);
     ok = visibleWindowGetsTheFocusBack(probe) && ok;
     ok = minimisedWindowStaysMinimisedAndUnfocused(probe) && ok;

@@ -89,8 +89,9 @@ WindowDefinition read(const json& j) {
 
 TEST(WindowDefinition, DefaultsAreTheShellDefaultsOfAll63Keys) {
     ASSERT_EQ(kShellDefaults.size(), 63u);
-    EXPECT_EQ(read(kShellDefaults), WindowDefinition{});
-    EXPECT_EQ(read(json::object()), WindowDefinition{}) << "missing keys take the defaults";
+    const WindowDefinition defaults;
+    EXPECT_EQ(read(kShellDefaults), defaults);
+    EXPECT_EQ(read(json::object()), defaults) << "missing keys take the defaults";
 }
 
 TEST(WindowDefinition, ProgramWindowIsTheDefaultsWithItsOwnValues) {
@@ -111,10 +112,11 @@ TEST(WindowDefinition, EveryKeyIsRead) {
     const json changed = everyKeyChanged();
     ASSERT_EQ(changed.size(), 63u);
     const WindowDefinition all = read(changed);
+    const WindowDefinition defaults;
     for (const auto& [key, value] : changed.items()) {
         json single = kShellDefaults;
         single[key] = value;
-        EXPECT_NE(read(single), WindowDefinition{}) << key << " was not read";
+        EXPECT_NE(read(single), defaults) << key << " was not read";
     }
     EXPECT_EQ(all.preventOverflow, (trellis::PreventOverflow{trellis::LogicalSize{9, 10}}));
     EXPECT_EQ(all.trafficLightPosition, (trellis::LogicalPosition{11, 12}));
