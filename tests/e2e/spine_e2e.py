@@ -27,6 +27,9 @@ def main_window(program, number):
             check(len(windows) == 1, f"expected exactly one top-level window, found {windows}")
             wid, title, *_ = windows[0]
             check(title == TITLE, f"title {title!r}")
+            with open(f"/proc/{process.pid}/comm") as comm:
+                process_name = comm.read().strip()
+            check(process_name == "quorvane-deskto", f"the process is named {process_name!r}, not after its program")
 
             x, y, width, height = desktop.geometry(name, wid)
             check((width, height) == INNER, f"inner size {width}x{height}, expected {INNER[0]}x{INNER[1]}")
