@@ -39,11 +39,16 @@ def main_window(program, number):
             desktop.wait_until(lambda: desktop.focused_window(name) == wid, 5,
                                f"input focus on {desktop.focused_window(name):#x}, not on the window {wid:#x}")
 
+            # Without a window manager the server applies the request as is;
+            # the window must bring itself back to its minimum.
             desktop.xdotool(name, "windowsize", wid, 800, 600)
-            time.sleep(1)
-            _, _, width, height = desktop.geometry(name, wid)
-            check(width >= MINIMUM[0] and height >= MINIMUM[1],
-                  f"resized to 800x600 it became {width}x{height}, below {MINIMUM[0]}x{MINIMUM[1]}")
+            def held():
+                _, _, w, h = desktop.geometry(name, wid)
+                return w >= MINIMUM[0] and h >= MINIMUM[1]
+            desktop.wait_until(held, 5, f"resized to 800x600 it stayed at {desktop.geometry(name, wid)[2:]}, "
+                                        f"below {MINIMUM[0]}x{MINIMUM[1]}")
+            time.sleep(0.5)
+            check(held(), f"after resizing to 800x600 it is {desktop.geometry(name, wid)[2:]}")
             desktop.xdotool(name, "windowsize", wid, 1600, 1000)
             desktop.wait_until(lambda: desktop.geometry(name, wid)[2:] == (1600, 1000), 5,
                                f"enlarging to 1600x1000 gave {desktop.geometry(name, wid)[2:]}")
