@@ -58,9 +58,28 @@ def environment(display_name):
     return env
 
 
-def start(program, display_name):
-    return subprocess.Popen([program], env=environment(display_name), stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+def start(program, display_name, extra_env=None):
+    return subprocess.Popen([program], env={**environment(display_name), **(extra_env or {})},
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def child_environments(pid):
+    """The environment of each direct child process (the web view's helpers)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            if parent != pid:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                pairs = environ.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        found.append(dict(p.decode(errors="replace").split("=", 1) for p in pairs if b"=" in p))
+    return found
 
 
 def finish(process, timeout):

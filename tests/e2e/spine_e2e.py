@@ -13,13 +13,15 @@ TITLE = "Quorvane Zeduzuzo OS"
 INNER = (1380, 880)
 MINIMUM = (1024, 700)
 TOLERANCE = 3
+RUNTIME_FOLDER = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 
 
 def main_window(program, number):
     """One window, centred at its size, visible and focused; held at its
-    minimum size; closing it ends the process with 0 and nothing written."""
+    minimum size; the web view's runtime-folder variable is passed on as it
+    was; closing it ends the process with 0 and nothing written."""
     with desktop.xvfb(number) as name:
-        process = desktop.start(program, name)
+        process = desktop.start(program, name, {RUNTIME_FOLDER: "/srv/kept-as-is"})
         try:
             windows = desktop.wait_for_window(name, TITLE, process)
             time.sleep(0.5)  # let any further window appear
@@ -30,6 +32,12 @@ def main_window(program, number):
             with open(f"/proc/{process.pid}/comm") as comm:
                 process_name = comm.read().strip()
             check(process_name == "quorvane-deskto", f"the process is named {process_name!r}, not after its program")
+
+            children = desktop.child_environments(process.pid)
+            check(children, "the web view started no helper process")
+            for env in children:
+                check(env.get(RUNTIME_FOLDER) == "/srv/kept-as-is",
+                      f"a helper process sees {RUNTIME_FOLDER}={env.get(RUNTIME_FOLDER)!r}")
 
             x, y, width, height = desktop.geometry(name, wid)
             check((width, height) == INNER, f"inner size {width}x{height}, expected {INNER[0]}x{INNER[1]}")
