@@ -22,3 +22,11 @@ add_executable(focus_rule_probe ${CMAKE_SOURCE_DIR}/tests/e2e/focus_rule_probe.c
 target_include_directories(focus_rule_probe PRIVATE ${CMAKE_SOURCE_DIR}/trellis/src)
 target_link_libraries(focus_rule_probe PRIVATE quorvane_app trellis PkgConfig::WEBKIT PkgConfig::SPINE_X11)
 spine_e2e(focus-rule focus_rule_probe 152)
+
+# Allocation failure: the byte count on standard error, then the process ends.
+add_executable(allocation_failure_probe ${CMAKE_SOURCE_DIR}/tests/e2e/allocation_failure_probe.cpp
+  ${CMAKE_SOURCE_DIR}/src/allocation_failure.cpp)
+spine_e2e(allocation-failure allocation_failure_probe 0)
+# The sanitizer's allocator must hand the failure to the program, not report it itself.
+set_property(TEST e2e.spine.allocation-failure APPEND PROPERTY ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1")

@@ -58,8 +58,8 @@ def environment(display_name):
     return env
 
 
-def start(program, display_name, extra_env=None):
-    return subprocess.Popen([program], env={**environment(display_name), **(extra_env or {})},
+def start(program, display_name, extra_env=None, args=()):
+    return subprocess.Popen([program, *args], env={**environment(display_name), **(extra_env or {})},
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 

@@ -111,7 +111,18 @@ def focus_rule(probe, number):
     check(status == 0, f"probe status {status}; stderr: {err}")
 
 
+def allocation_failure(probe, _number):
+    """An allocation that cannot be served ends the process with its size."""
+    size = 1 << 46
+    status, out, err = desktop.finish(desktop.start(probe, None, args=[str(size)]), 20)
+    check(status != 0 and out == "", f"the process went on: status {status}, stdout {out!r}")
+    # A sanitizer build's runtime adds its own warning lines ("==pid==...").
+    ours = "".join(line for line in err.splitlines(keepends=True) if not line.startswith("=="))
+    check(ours == f"memory allocation of {size} bytes failed\n", f"standard error {err!r}")
+
+
 SCENARIOS = {
+    "allocation-failure": allocation_failure,
     "focus-rule": focus_rule,
     "main-window": main_window,
     "failed-context-build": failed_context_build,
