@@ -3,6 +3,7 @@
 
 usage: spine_e2e.py <scenario> <program> <display number>
 """
+import subprocess
 import sys
 import time
 
@@ -17,7 +18,7 @@ RUNTIME_FOLDER = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 
 
 def main_window(program, number):
-    """One window, centred at its size, visible and focused; held at its
+    """One window, centred at its size, dark, visible and focused; held at its
     minimum size; the web view's runtime-folder variable is passed on as it
     was; closing it ends the process with 0 and nothing written."""
     with desktop.xvfb(number) as name:
@@ -32,6 +33,10 @@ def main_window(program, number):
             with open(f"/proc/{process.pid}/comm") as comm:
                 process_name = comm.read().strip()
             check(process_name == "quorvane-deskto", f"the process is named {process_name!r}, not after its program")
+
+            variant = subprocess.run(["xprop", "-display", name, "-id", str(wid), "_GTK_THEME_VARIANT"],
+                                     capture_output=True, text=True).stdout
+            check('= "dark"' in variant, f"the window does not ask for the dark theme: {variant.strip()}")
 
             children = desktop.child_environments(process.pid)
             check(children, "the web view started no helper process")
