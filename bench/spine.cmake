@@ -19,12 +19,14 @@ add_executable(spine_floor_webview ${CMAKE_SOURCE_DIR}/bench/floor_webview.cpp)
 target_include_directories(spine_floor_webview PRIVATE ${SPINE_BENCH_DIR} ${CMAKE_SOURCE_DIR}/trellis/src)
 target_link_libraries(spine_floor_webview PRIVATE PkgConfig::WEBKIT)
 
-add_library(spine_load_probe MODULE ${CMAKE_SOURCE_DIR}/bench/load_probe_module.cpp)
-target_link_libraries(spine_load_probe PRIVATE PkgConfig::WEBKIT)
+# The load probe module comes from tests/spine.cmake.
+if(NOT TARGET spine_load_probe)
+  message(FATAL_ERROR "the start-up benchmark needs the tests built (-DQUORVANE_TESTS=ON)")
+endif()
 
 # Only the script sits where scripts/bench runs every executable.
-set_target_properties(quorvane-desktop-bench spine_floor_webview spine_load_probe PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${SPINE_BENCH_DIR} LIBRARY_OUTPUT_DIRECTORY ${SPINE_BENCH_DIR})
+set_target_properties(quorvane-desktop-bench spine_floor_webview PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${SPINE_BENCH_DIR})
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/spine-startup
   CONTENT "#!/bin/sh\nexec /usr/bin/python3 ${CMAKE_SOURCE_DIR}/bench/startup_bench.py $<TARGET_FILE:quorvane-desktop-bench> $<TARGET_FILE:spine_floor_webview> $<TARGET_FILE:spine_load_probe> 155 \"$@\"\n"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

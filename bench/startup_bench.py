@@ -30,7 +30,7 @@ def start_xvfb(number):
 def one_run(program, module, number):
     """Seconds from exec to the first finished load, as the probe reports it."""
     read_end, write_end = os.pipe()
-    env = dict(os.environ, DISPLAY=f":{number}", GTK_MODULES=module, QUORVANE_BENCH_NOTIFY_FD=str(write_end))
+    env = dict(os.environ, DISPLAY=f":{number}", GTK_MODULES=module, QUORVANE_LOAD_PROBE_FD=str(write_end))
     env.pop("WAYLAND_DISPLAY", None)
     started = time.monotonic()
     process = subprocess.Popen([program], env=env, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
@@ -38,7 +38,7 @@ def one_run(program, module, number):
     os.close(write_end)
     try:
         ready, _, _ = select.select([read_end], [], [], 60)
-        line = os.read(read_end, 64).decode() if ready else ""
+        line = os.read(read_end, 512).decode() if ready else ""
         if not line:
             sys.exit(f"{program}: no finished load within 60 s (status {process.poll()})")
         return float(line.split()[0]) - started

@@ -6,6 +6,10 @@ quorvane_add_flavour(quorvane-desktop-bad-dev-server
   DIST_DIR "${QUORVANE_DIST_DIR}"
   DEV_SERVER_URL "http://localhost:port/")
 
+# Reports the first finished page load of a GTK program it is loaded into.
+add_library(spine_load_probe MODULE ${CMAKE_SOURCE_DIR}/tests/e2e/load_probe_module.cpp)
+target_link_libraries(spine_load_probe PRIVATE PkgConfig::WEBKIT)
+
 function(spine_e2e name program display)
   add_test(NAME e2e.spine.${name}
     COMMAND ${SPINE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/e2e/spine_e2e.py ${name} $<TARGET_FILE:${program}> ${display})
@@ -13,6 +17,7 @@ function(spine_e2e name program display)
 endfunction()
 
 spine_e2e(main-window quorvane-desktop 150)
+set_property(TEST e2e.spine.main-window APPEND PROPERTY ENVIRONMENT "SPINE_LOAD_PROBE=$<TARGET_FILE:spine_load_probe>")
 spine_e2e(failed-context-build quorvane-desktop-bad-dev-server 151)
 spine_e2e(no-display quorvane-desktop 0)
 

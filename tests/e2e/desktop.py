@@ -2,6 +2,7 @@
 test, and the windows it shows, read with xwininfo/xdotool/python-xlib."""
 import os
 import re
+import select
 import subprocess
 import time
 from contextlib import contextmanager
@@ -58,9 +59,26 @@ def environment(display_name):
     return env
 
 
-def start(program, display_name, extra_env=None, args=()):
+def start(program, display_name, extra_env=None, args=(), pass_fds=()):
     return subprocess.Popen([program, *args], env={**environment(display_name), **(extra_env or {})},
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, pass_fds=pass_fds)
+
+
+@contextmanager
+def load_probe(module):
+    """Environment and descriptor for the load probe GTK module; yields
+    (env, fd to pass on, read_line(timeout) -> "<seconds> <uri>" or "")."""
+    read_end, write_end = os.pipe()
+
+    def read_line(timeout):
+        ready, _, _ = select.select([read_end], [], [], timeout)
+        return os.read(read_end, 512).decode().strip() if ready else ""
+
+    try:
+        yield {"GTK_MODULES": module, "QUORVANE_LOAD_PROBE_FD": str(write_end)}, write_end, read_line
+    finally:
+        os.close(read_end)
+        os.close(write_end)
 
 
 def child_environments(pid):

@@ -3,6 +3,7 @@
 
 usage: spine_e2e.py <scenario> <program> <display number>
 """
+import os
 import subprocess
 import sys
 import time
@@ -20,9 +21,10 @@ RUNTIME_FOLDER = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 def main_window(program, number):
     """One window, centred at its size, dark, visible and focused; held at its
     minimum size; the web view's runtime-folder variable is passed on as it
-    was; closing it ends the process with 0 and nothing written."""
-    with desktop.xvfb(number) as name:
-        process = desktop.start(program, name, {RUNTIME_FOLDER: "/srv/kept-as-is"})
+    was; the web view's first page is the asset origin's root; closing it
+    ends the process with 0 and nothing written."""
+    with desktop.xvfb(number) as name, desktop.load_probe(os.environ["SPINE_LOAD_PROBE"]) as (probe_env, fd, loaded):
+        process = desktop.start(program, name, {RUNTIME_FOLDER: "/srv/kept-as-is", **probe_env}, pass_fds=(fd,))
         try:
             windows = desktop.wait_for_window(name, TITLE, process)
             time.sleep(0.5)  # let any further window appear
@@ -49,6 +51,8 @@ def main_window(program, number):
             centre = ((desktop.SCREEN[0] - INNER[0]) // 2, (desktop.SCREEN[1] - INNER[1]) // 2)
             check(abs(x - centre[0]) <= TOLERANCE and abs(y - centre[1]) <= TOLERANCE,
                   f"position {x},{y}, expected about {centre[0]},{centre[1]}")
+            first_load = loaded(30)
+            check(first_load.endswith(" trellis://localhost/"), f"first finished load: {first_load!r}")
             desktop.wait_until(lambda: desktop.focused_window(name) == wid, 5,
                                f"input focus on {desktop.focused_window(name):#x}, not on the window {wid:#x}")
 
