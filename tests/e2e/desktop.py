@@ -67,15 +67,28 @@ def start(program, display_name, extra_env=None, args=(), pass_fds=()):
 @contextmanager
 def load_probe(module):
     """Environment and descriptor for the load probe GTK module; yields
-    (env, fd to pass on, read_line(timeout) -> "<seconds> <uri>" or "")."""
+    (env, fd to pass on, event(kind, timeout) -> "<seconds> <address>" of the
+    first load of that kind, "committed" or "finished", or "" on time-out)."""
     read_end, write_end = os.pipe()
+    seen = {}
+    pending = b""
 
-    def read_line(timeout):
-        ready, _, _ = select.select([read_end], [], [], timeout)
-        return os.read(read_end, 512).decode().strip() if ready else ""
+    def event(kind, timeout):
+        nonlocal pending
+        deadline = time.monotonic() + timeout
+        while kind not in seen:
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            if not ready:
+                return ""
+            pending += os.read(read_end, 4096)
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                name, _, rest = line.decode().partition(" ")
+                seen.setdefault(name, rest)
+        return seen[kind]
 
     try:
-        yield {"GTK_MODULES": module, "QUORVANE_LOAD_PROBE_FD": str(write_end)}, write_end, read_line
+        yield {"GTK_MODULES": module, "QUORVANE_LOAD_PROBE_FD": str(write_end)}, write_end, event
     finally:
         os.close(read_end)
         os.close(write_end)

@@ -51,8 +51,8 @@ def main_window(program, number):
             centre = ((desktop.SCREEN[0] - INNER[0]) // 2, (desktop.SCREEN[1] - INNER[1]) // 2)
             check(abs(x - centre[0]) <= TOLERANCE and abs(y - centre[1]) <= TOLERANCE,
                   f"position {x},{y}, expected about {centre[0]},{centre[1]}")
-            first_load = loaded(30)
-            check(first_load.endswith(" trellis://localhost/"), f"first finished load: {first_load!r}")
+            first_load = loaded("committed", 30)
+            check(first_load.endswith(" trellis://localhost/"), f"first page: {first_load!r}")
             desktop.wait_until(lambda: desktop.focused_window(name) == wid, 5,
                                f"input focus on {desktop.focused_window(name):#x}, not on the window {wid:#x}")
 
