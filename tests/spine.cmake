@@ -6,7 +6,8 @@ quorvane_add_flavour(quorvane-desktop-bad-dev-server
   DIST_DIR "${QUORVANE_DIST_DIR}"
   DEV_SERVER_URL "http://localhost:port/")
 
-# Reports the first finished page load of a GTK program it is loaded into.
+# Reports the first committed and the first finished page load of a GTK
+# program it is loaded into (used by the benchmark too).
 add_library(spine_load_probe MODULE ${CMAKE_SOURCE_DIR}/tests/e2e/load_probe_module.cpp)
 target_link_libraries(spine_load_probe PRIVATE PkgConfig::WEBKIT)
 
