@@ -1,7 +1,5 @@
 #include "lib/process_main.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <exception>
 
@@ -15,14 +13,16 @@ int appMain() {
     return 0;
 }
 
+// The main thread is "main" in its reports only: on Linux the system name of
+// a process's main thread is the process name (ps, pgrep, /proc/<pid>/comm),
+// so renaming it would rename the program.
 int processMain(int, char**) {
-    pthread_setname_np(pthread_self(), kMainThreadName.data());
     try {
         return appMain();
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "thread 'main' stopped: %s\n", failure.what());
+        std::fprintf(stderr, "thread '%s' stopped: %s\n", kMainThreadName.data(), failure.what());
     } catch (...) {
-        std::fprintf(stderr, "thread 'main' stopped by an unknown failure\n");
+        std::fprintf(stderr, "thread '%s' stopped by an unknown failure\n", kMainThreadName.data());
     }
     return 101;
 }

@@ -9,6 +9,6 @@ inline constexpr std::string_view kContextBuildFailed =
     "error: the generated application context failed during its creation";
 inline constexpr std::string_view kValidPlugin = "valid plugin";
 inline constexpr std::string_view kShellBuildFailed = "error while running Quorvane Zeduzuzo OS desktop application";
-inline constexpr std::string_view kMainThreadName = "main";
+inline constexpr std::string_view kMainThreadName = "main";  // as the reports name it
 
 }  // namespace quorvane

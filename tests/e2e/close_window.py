@@ -1,42 +1,26 @@
 #!/usr/bin/env python3
-"""Closes a top-level window the way a window manager does: WM_DELETE_WINDOW."""
+"""Closes a top-level window the way a window manager does: WM_DELETE_WINDOW.
+
+usage: close_window.py TITLE       the viewable top-level window so titled
+       close_window.py --id ID     the window with this X id
+Uses $DISPLAY."""
+import os
 import sys
 
-from Xlib import X, display, protocol
-
-
-def find(d, title):
-    root = d.screen().root
-    stack = [root]
-    while stack:
-        w = stack.pop()
-        try:
-            name = w.get_wm_name()
-            attrs = w.get_attributes()
-        except Exception:
-            continue
-        if name == title and attrs.map_state == X.IsViewable:
-            return w
-        try:
-            stack.extend(w.query_tree().children)
-        except Exception:
-            pass
-    return None
+import desktop
 
 
 def main():
+    display_name = os.environ["DISPLAY"]
+    if sys.argv[1] == "--id":
+        desktop.close(display_name, int(sys.argv[2], 0))
+        return 0
     title = sys.argv[1]
-    d = display.Display()
-    window = find(d, title)
-    if window is None:
+    windows = [w for w in desktop.top_level_windows(display_name) if w[1] == title]
+    if not windows:
         print(f"no window titled {title!r}", file=sys.stderr)
         return 1
-    wm_protocols = d.intern_atom("WM_PROTOCOLS")
-    wm_delete = d.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
-                                         data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
+    desktop.close(display_name, windows[0][0])
     return 0
 
 

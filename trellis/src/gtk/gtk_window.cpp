@@ -75,8 +75,6 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     gtk_window_set_keep_below(window, d.alwaysOnBottom);
     gtk_window_set_accept_focus(window, d.focusable);
     gtk_window_set_focus_on_map(window, d.focus);
-    if (d.theme)
-        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *d.theme == Theme::Dark, nullptr);
     if (d.maximized) gtk_window_maximize(window);
     if (d.fullscreen) gtk_window_fullscreen(window);
     if (context.defaultWindowIcon) applyIcon(window, *context.defaultWindowIcon);
@@ -91,6 +89,11 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
     webkit_web_view_load_uri(webView_, startAddress(d).c_str());
+    // Switching the theme reloads GTK's style sheets (tens of milliseconds);
+    // done after the load has started, it overlaps the web process's launch.
+    // The page still sees the scheme before its first paint.
+    if (d.theme)
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *d.theme == Theme::Dark, nullptr);
     gtk_widget_show(GTK_WIDGET(webView_));
     if (d.visible) gtk_widget_show(window_);
 }

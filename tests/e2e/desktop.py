@@ -1,0 +1,202 @@
+"""Helpers for desktop end-to-end tests: a private Xvfb, the program under
+test, and the windows it shows, read with xwininfo/xdotool/python-xlib."""
+import os
+import re
+import select
+import subprocess
+import time
+from contextlib import contextmanager
+
+from Xlib import X, display, protocol
+
+SCREEN = (1920, 1080)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+@contextmanager
+def xvfb(number):
+    """Starts Xvfb on :number with a 1920x1080 screen and stops it afterwards."""
+    name = f":{number}"
+    lock = f"/tmp/.X{number}-lock"
+    server = subprocess.Popen(["Xvfb", name, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 10
+        while True:
+            if server.poll() is not None:
+                raise Failure(f"Xvfb {name} did not start (a stale {lock}?): {server.stderr.read().decode()[-400:]}")
+            if subprocess.run(["xdpyinfo", "-display", name], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            check(time.monotonic() < deadline, f"Xvfb {name} did not answer within 10 s")
+            time.sleep(0.05)
+        yield name
+    finally:
+        server.terminate()
+        try:
+            server.wait(5)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+def environment(display_name):
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    if display_name is None:
+        env.pop("DISPLAY", None)
+    else:
+        env["DISPLAY"] = display_name
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    return env
+
+
+def start(program, display_name, extra_env=None, args=(), pass_fds=()):
+    return subprocess.Popen([program, *args], env={**environment(display_name), **(extra_env or {})},
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, pass_fds=pass_fds)
+
+
+@contextmanager
+def load_probe(module):
+    """Environment and descriptor for the load probe GTK module; yields
+    (env, fd to pass on, event(kind, timeout) -> "<seconds> <address>" of the
+    first load of that kind, "committed" or "finished", or "" on time-out)."""
+    read_end, write_end = os.pipe()
+    seen = {}
+    pending = b""
+
+    def event(kind, timeout):
+        nonlocal pending
+        deadline = time.monotonic() + timeout
+        while kind not in seen:
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            if not ready:
+                return ""
+            pending += os.read(read_end, 4096)
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                name, _, rest = line.decode().partition(" ")
+                seen.setdefault(name, rest)
+        return seen[kind]
+
+    try:
+        yield {"GTK_MODULES": module, "QUORVANE_LOAD_PROBE_FD": str(write_end)}, write_end, event
+    finally:
+        os.close(read_end)
+        os.close(write_end)
+
+
+def child_environments(pid):
+    """The environment of each direct child process (the web view's helpers)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            if parent != pid:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                pairs = environ.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        found.append(dict(p.decode(errors="replace").split("=", 1) for p in pairs if b"=" in p))
+    return found
+
+
+def finish(process, timeout):
+    """Waits for the process; returns (status, stdout, stderr). Kills it after timeout."""
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+        raise Failure(f"the program did not end within {timeout} s; stderr: {err.decode(errors='replace')}")
+    return process.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+
+
+def top_level_windows(display_name):
+    """The mapped children of the root window: (id, title, x, y, width, height)."""
+    out = subprocess.run(["xwininfo", "-display", display_name, "-root", "-children"], capture_output=True,
+                         text=True, check=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.match(r'\s+(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+        if not m:
+            continue
+        wid = int(m.group(1), 16)
+        if window_info(display_name, wid).get("Map State") != "IsViewable":
+            continue
+        found.append((wid, m.group(2), int(m.group(5)), int(m.group(6)), int(m.group(3)), int(m.group(4))))
+    return found
+
+
+def window_info(display_name, wid):
+    out = subprocess.run(["xwininfo", "-display", display_name, "-id", str(wid)], capture_output=True,
+                         text=True).stdout
+    info = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, _, value = line.strip().partition(":")
+            info[key.strip()] = value.strip()
+    return info
+
+
+def geometry(display_name, wid):
+    info = window_info(display_name, wid)
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
+            int(info["Height"]))
+
+
+def wait_for_window(display_name, title, process, timeout=30):
+    """The one viewable top-level window titled `title`, once it is there."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise Failure(f"the program ended early with status {process.returncode}: "
+                          f"{process.stderr.read().decode(errors='replace')}")
+        windows = [w for w in top_level_windows(display_name) if w[1] == title]
+        if windows:
+            return windows
+        time.sleep(0.1)
+    raise Failure(f"no viewable window titled {title!r} within {timeout} s")
+
+
+def wait_until(condition, timeout, message):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        check(time.monotonic() < deadline, message)
+        time.sleep(0.05)
+
+
+def focused_window(display_name):
+    return int(subprocess.run(["xdotool", "getwindowfocus"], env=environment(display_name), capture_output=True,
+                              text=True, check=True).stdout.strip())
+
+
+def xdotool(display_name, *args):
+    subprocess.run(["xdotool", *map(str, args)], env=environment(display_name), check=True)
+
+
+def close(display_name, wid):
+    """Asks the window to close as a window manager does: WM_DELETE_WINDOW."""
+    d = display.Display(display_name)
+    try:
+        window = d.create_resource_object("window", wid)
+        wm_protocols = d.intern_atom("WM_PROTOCOLS")
+        wm_delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
+                                             data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+    finally:
+        d.close()
