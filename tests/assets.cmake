@@ -4,3 +4,23 @@ target_link_libraries(unit_tests PRIVATE embed_assets_lib)
 target_compile_definitions(unit_tests PRIVATE
   EMBED_ASSETS_TOOL="$<TARGET_FILE:embed-assets>" GPERF_EXECUTABLE="${GPERF_EXECUTABLE}")
 add_dependencies(unit_tests embed-assets)
+
+# Desktop end-to-end: the real program with its cloud origin on a loopback
+# port. The port is a build value of the flavour, so it is fixed here; the
+# tests that use it take turns.
+set(QUORVANE_E2E_CLOUD_PORT 47831 CACHE STRING "Loopback port of the cloud server in the start-page e2e tests")
+quorvane_add_flavour(quorvane-e2e-cloud
+  CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}"
+  DIST_DIR "${CMAKE_SOURCE_DIR}/dist"
+  DEV_SERVER_URL "${QUORVANE_DEV_SERVER_URL}")
+# Debian's python3, which has python3-xlib.
+find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(display 120)
+foreach(mode hold answer closed)
+  add_test(NAME e2e_start_page_${mode}
+    COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_page_navigation.py
+            $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} :${display} ${mode})
+  set_tests_properties(e2e_start_page_${mode} PROPERTIES
+    TIMEOUT 90 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  math(EXPR display "${display} + 1")
+endforeach()
