@@ -24,3 +24,15 @@ foreach(mode hold answer closed)
     TIMEOUT 90 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   math(EXPR display "${display} + 1")
 endforeach()
+
+# Browser tests: Debian's chromium through playwright-core against a loopback
+# server built from the real asset server and policy completion.
+pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+add_executable(start_page_server browser/start_page_server.cpp)
+target_include_directories(start_page_server PRIVATE ${CMAKE_SOURCE_DIR}/trellis/src)
+target_link_libraries(start_page_server PRIVATE quorvane-desktop_values quorvane_app trellis PkgConfig::SOUP)
+find_program(NODE_EXECUTABLE node REQUIRED)
+add_test(NAME browser_start_page
+  COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/browser/start_page.test.mjs)
+set_tests_properties(browser_start_page PROPERTIES TIMEOUT 180
+  ENVIRONMENT "START_PAGE_SERVER=$<TARGET_FILE:start_page_server>;ASAN_OPTIONS=detect_leaks=0")
