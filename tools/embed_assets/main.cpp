@@ -41,10 +41,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (flag == "--dist") options.dist = value;
         else if (flag == "--out") options.out = value;
         else if (flag == "--gperf") options.gperf = value;
-        else if (flag == "--set" && value.find('=') != std::string::npos)
-            options.substitutions.emplace_back("@" + value.substr(0, value.find('=')) + "@",
-                                               value.substr(value.find('=') + 1));
-        else return false;
+        else if (auto equals = value.find('='); flag == "--set" && equals != std::string::npos) {
+            std::string token = value.substr(0, equals);
+            token.insert(token.begin(), '@');
+            token.push_back('@');
+            options.substitutions.emplace_back(std::move(token), value.substr(equals + 1));
+        } else return false;
     }
     return argc % 2 == 1 && !options.dist.empty() && !options.out.empty() && !options.gperf.empty();
 }
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
         for (const auto& [token, value] : options.substitutions) substitute(text, token, value);
 
         Asset asset;
-        asset.path = "/" + file.lexically_relative(options.dist).generic_string();
+        asset.path = (fs::path("/") / file.lexically_relative(options.dist)).generic_string();
         if (asset.path.ends_with(".html"))
             for (auto script : inlineScripts(text)) asset.scriptSources.push_back(sha256Source(script));
         auto compressed = brotliCompress(text);

@@ -37,22 +37,22 @@ bool keptAsStored(const CspModificationSwitch& keepAsStored, std::string_view na
 // Replaces every placeholder in the page by a fresh nonce; the nonces in order.
 std::vector<std::string> fillNonces(std::vector<std::uint8_t>& page, std::string_view placeholder) {
     std::vector<std::string> nonces;
-    const auto* pattern = reinterpret_cast<const std::uint8_t*>(placeholder.data());
-    auto next = std::search(page.begin(), page.end(), pattern, pattern + placeholder.size());
-    if (next == page.end()) return nonces;
+    const std::string_view text(reinterpret_cast<const char*>(page.data()), page.size());
+    std::size_t next = text.find(placeholder);
+    if (next == std::string_view::npos) return nonces;
 
     std::vector<std::uint8_t> filled;
     filled.reserve(page.size());
-    auto from = page.begin();
-    while (next != page.end()) {
-        filled.insert(filled.end(), from, next);
-        const std::string nonce = std::to_string(osRandomU64());
-        filled.insert(filled.end(), nonce.begin(), nonce.end());
-        nonces.push_back(nonce);
-        from = next + static_cast<std::ptrdiff_t>(placeholder.size());
-        next = std::search(from, page.end(), pattern, pattern + placeholder.size());
+    std::size_t from = 0;
+    while (next != std::string_view::npos) {
+        filled.insert(filled.end(), page.begin() + static_cast<std::ptrdiff_t>(from),
+                      page.begin() + static_cast<std::ptrdiff_t>(next));
+        nonces.push_back(std::to_string(osRandomU64()));
+        filled.insert(filled.end(), nonces.back().begin(), nonces.back().end());
+        from = next + placeholder.size();
+        next = text.find(placeholder, from);
     }
-    filled.insert(filled.end(), from, page.end());
+    filled.insert(filled.end(), page.begin() + static_cast<std::ptrdiff_t>(from), page.end());
     page = std::move(filled);
     return nonces;
 }
@@ -70,12 +70,15 @@ void extend(CspDirective& target, std::vector<std::uint8_t>& page, std::string_v
 
 CspEntries parseCsp(std::string_view policy) {
     CspEntries entries;
+    entries.reserve(static_cast<std::size_t>(std::count(policy.begin(), policy.end(), ';')) + 1);
     for (std::size_t start = 0;;) {
         const std::size_t end = std::min(policy.find(';', start), policy.size());
         std::string_view piece = trim(policy.substr(start, end - start));
         const std::size_t nameEnd = std::min(piece.find(' '), piece.size());
         CspDirective& entry = directive(entries, piece.substr(0, nameEnd));
         entry.sources.clear();
+        // Room for the sources and what completion adds, in one allocation.
+        entry.sources.reserve(static_cast<std::size_t>(std::count(piece.begin(), piece.end(), ' ')) + 3);
         for (std::size_t at = nameEnd; at < piece.size();) {
             const std::size_t tokenEnd = std::min(piece.find(' ', at + 1), piece.size());
             if (auto source = piece.substr(at + 1, tokenEnd - at - 1); !source.empty())
