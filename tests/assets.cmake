@@ -6,9 +6,10 @@ target_compile_definitions(unit_tests PRIVATE
 add_dependencies(unit_tests embed-assets)
 
 # Desktop end-to-end: the real program with its cloud origin on a loopback
-# port. The port is a build value of the flavour, so it is fixed here; the
-# tests that use it take turns.
-set(QUORVANE_E2E_CLOUD_PORT 47831 CACHE STRING "Loopback port of the cloud server in the start-page e2e tests")
+# port. The port is a build value of the flavour, so it is fixed here, below
+# the range the system hands out to outgoing connections; the tests that use
+# it take turns, and wait while another run of them holds it.
+set(QUORVANE_E2E_CLOUD_PORT 29417 CACHE STRING "Loopback port of the cloud server in the start-page e2e tests")
 quorvane_add_flavour(quorvane-e2e-cloud
   CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}"
   DIST_DIR "${CMAKE_SOURCE_DIR}/dist"

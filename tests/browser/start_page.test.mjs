@@ -17,7 +17,7 @@ const OFFERED = { spinner: "none hidden", retry: "inline-block shown", offline: 
 const RECONNECTED = { spinner: "block shown", retry: "none hidden", offline: "none hidden", text: RECONNECTING };
 
 async function startServer() {
-  const server = spawn(process.env.START_PAGE_SERVER, [], { stdio: ["ignore", "pipe", "inherit"] });
+  const server = spawn(process.env.START_PAGE_SERVER, [], { stdio: ["pipe", "pipe", "inherit"] });
   const line = await new Promise((resolve, reject) => {
     createInterface({ input: server.stdout }).once("line", resolve);
     server.once("exit", (code) => reject(new Error(`start page server exited with ${code}`)));

@@ -1,8 +1,11 @@
 // Serves the embedded start page on loopback through the real asset server and
 // policy completion, for the browser tests. Prints one line of JSON with its
-// address and the page's cloud origin, then serves until SIGTERM or SIGINT.
+// address and the page's cloud origin, then serves until SIGTERM or SIGINT, or
+// until its standard input closes (so it never outlives a test runner that died).
 #include <glib-unix.h>
 #include <libsoup/soup.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -57,6 +60,15 @@ int main() {
     };
     g_unix_signal_add(SIGTERM, quit, loop.get());
     g_unix_signal_add(SIGINT, quit, loop.get());
+    g_unix_fd_add(
+        0, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](gint fd, GIOCondition, gpointer l) -> gboolean {
+            char buffer[256];
+            if (read(fd, buffer, sizeof buffer) > 0) return G_SOURCE_CONTINUE;
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        loop.get());
     g_main_loop_run(loop.get());
     return 0;
 }

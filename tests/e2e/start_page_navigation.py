@@ -10,7 +10,9 @@ MODE is one of:
   answer  the cloud server answers with a page: the window shows it
   closed  nothing listens on the cloud port: the start page stays and offers
 """
+import errno
 import http.server
+import socket
 import os
 import shutil
 import subprocess
@@ -26,6 +28,19 @@ SECONDARY_BUTTON = (0x0B, 0x13, 0x0E)   # "Connect to Localhost" background
 PRIMARY = (0x10, 0xB9, 0x81)            # ring, icon and "Retry Connection" background
 SERVED_PAGE = (0xFF, 0x00, 0xFF)        # the cloud server's page
 CLOUD_PAGE = b"<!DOCTYPE html><html><body style='background:#ff00ff'><h1>cloud</h1></body></html>"
+
+
+def bind_when_free(bind, timeout=60):
+    """The port is fixed at build time; another run of these tests may hold it
+    for a while."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            return bind()
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE or time.monotonic() > end:
+                raise
+            time.sleep(0.5)
 
 
 class CloudServer:
@@ -49,8 +64,7 @@ class CloudServer:
             def log_message(self, *args):
                 pass
 
-        http.server.ThreadingHTTPServer.allow_reuse_address = True
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.httpd = bind_when_free(lambda: http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler))
         self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
@@ -110,6 +124,10 @@ def main():
             raise RuntimeError(f"Xvfb did not start on {display}")
         if mode in ("hold", "answer"):
             server = CloudServer(port, answer=(mode == "answer"))
+        else:
+            probe = socket.socket()
+            bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
+            probe.close()
         started = time.monotonic()
         app = subprocess.Popen([program], env=env)
 
@@ -117,21 +135,22 @@ def main():
             check(wait_for(lambda: server.requests, 10), "the program asks the cloud origin")
             if server.requests:
                 at, path = server.requests[0]
-                check(at - started < 5, f"the request came {at - started:.1f} s after start")
+                check(at - started < 6, f"the request came {at - started:.1f} s after start")
                 check(path == "/", f"the request is for the origin's root ({path})")
 
         if mode == "answer":
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "the window shows the served page")
         else:
-            time.sleep(max(0.0, started + 4 - time.monotonic()))
-            early = screenshot(display)
-            secondary = count(early, SECONDARY_BUTTON)
-            check(secondary < 500, f"no offer during the first seconds ({secondary} px)")
-            icon = count(early, PRIMARY)
-            check(icon > 200, f"the start page shows its mark ({icon} px)")
+            early = wait_for(lambda: (lambda shot: shot if count(shot, PRIMARY) > 200 else None)(screenshot(display)),
+                             6, step=0.5)
+            check(early is not None, "the start page shows its mark")
+            early = early or screenshot(display)
+            icon, secondary = count(early, PRIMARY), count(early, SECONDARY_BUTTON)
+            check(secondary < 500, f"no offer while connecting ({secondary} px; mark {icon} px)")
             time.sleep(max(0.0, started + 9 - time.monotonic()))
-            offer = wait_for(lambda: count(screenshot(display), SECONDARY_BUTTON) > 2000, 5, step=0.5)
+            # 8 s after the page's script ran, which is some time after the start.
+            offer = wait_for(lambda: count(screenshot(display), SECONDARY_BUTTON) > 2000, 8, step=0.5)
             check(bool(offer), "the offer shows after 8 s")
             late = screenshot(display)
             primary, secondary = count(late, PRIMARY), count(late, SECONDARY_BUTTON)

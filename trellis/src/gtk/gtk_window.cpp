@@ -116,6 +116,7 @@ void GtkWebviewWindow::replaceWebView(WebKitWebView* fresh) {
     webView_ = fresh;
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
     gtk_widget_show(GTK_WIDGET(webView_));
+    gtk_widget_grab_focus(GTK_WIDGET(webView_));  // keys go to the new page as they went to the old
 }
 
 GtkWebviewWindow::~GtkWebviewWindow() {
