@@ -165,7 +165,7 @@ TEST(CspCompletion, Cases) {
         auto nonces = noncesIn(text(page));
         std::string expectedScript = row.script, expectedStyle = row.style;
         for (std::size_t i = 0; i < nonces.size(); ++i) {
-            const std::string mark = "N" + std::to_string(i + 1);
+            const std::string mark = std::string(1, 'N') += std::to_string(i + 1);
             for (auto* expected : {&expectedScript, &expectedStyle})
                 if (auto at = expected->find(mark); at != std::string::npos) expected->replace(at, mark.size(), nonces[i]);
         }

@@ -102,7 +102,7 @@ TEST(EmbedAssetsTool, HashFollowsTheScriptAsBuilt) {
     const std::string built = builtPage();
     const std::string stored(quorvane::makeAssetProvider(quorvane::embeddedAssetSet())->hashSources("/index.html")[0].source);
     std::string changed = test_support::sourcePage();
-    changed.insert(changed.find("</script>"), " ");
+    changed.insert(changed.find("</script>"), 1, ' ');
 
     const auto dir = std::filesystem::temp_directory_path() / ("embed-assets-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "dist");
@@ -115,7 +115,7 @@ TEST(EmbedAssetsTool, HashFollowsTheScriptAsBuilt) {
     std::filesystem::remove_all(dir);
 
     std::string changedBuilt = built;
-    changedBuilt.insert(changedBuilt.find("</script>"), " ");
+    changedBuilt.insert(changedBuilt.find("</script>"), 1, ' ');
     const std::string expected = recomputedSource(scriptOf(changedBuilt));
     EXPECT_NE(expected, stored);
     EXPECT_NE(generated.find(expected), std::string::npos);
