@@ -17,7 +17,7 @@ quorvane_add_flavour(quorvane-e2e-cloud
 # Debian's python3, which has python3-xlib.
 find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(display 120)
-foreach(mode hold answer closed)
+foreach(mode hold answer closed retry)
   add_test(NAME e2e_start_page_${mode}
     COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_page_navigation.py
             $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} :${display} ${mode})

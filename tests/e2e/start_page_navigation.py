@@ -9,6 +9,8 @@ MODE is one of:
           stays live and shows its offer after 8 s
   answer  the cloud server answers with a page: the window shows it
   closed  nothing listens on the cloud port: the start page stays and offers
+  retry   the first request is held, later ones are answered: after the offer,
+          a click on "Retry Connection" brings the served page
 """
 import errno
 import http.server
@@ -44,7 +46,9 @@ def bind_when_free(bind, timeout=60):
 
 
 class CloudServer:
-    def __init__(self, port, answer):
+    """Holds the first `held` requests (never answers them), answers the rest."""
+
+    def __init__(self, port, held):
         self.requests = []
         self.release = threading.Event()
         server = self
@@ -52,7 +56,7 @@ class CloudServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append((time.monotonic(), self.path))
-                if not answer:
+                if len(server.requests) <= held:
                     server.release.wait(60)
                     return
                 self.send_response(200)
@@ -92,6 +96,14 @@ def count(raw, colour, tolerance=3):
     return n
 
 
+def median_pixel(raw, colour):
+    """The screen position of the middle one, in reading order, of the pixels
+    of a colour."""
+    pixels = [i // 3 for i in range(0, len(raw), 3) if tuple(raw[i:i + 3]) == colour]
+    middle = pixels[len(pixels) // 2]
+    return middle % WIDTH, middle // WIDTH
+
+
 def wait_for(predicate, timeout, step=0.25):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -122,8 +134,8 @@ def main():
         if not wait_for(lambda: subprocess.run(["xdpyinfo", "-display", display], capture_output=True).returncode == 0,
                         10):
             raise RuntimeError(f"Xvfb did not start on {display}")
-        if mode in ("hold", "answer"):
-            server = CloudServer(port, answer=(mode == "answer"))
+        if mode != "closed":
+            server = CloudServer(port, held={"hold": 1 << 30, "answer": 0, "retry": 1}[mode])
         else:
             probe = socket.socket()
             bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
@@ -156,6 +168,13 @@ def main():
             primary, secondary = count(late, PRIMARY), count(late, SECONDARY_BUTTON)
             check(primary > icon + 2000, f"the retry button shows ({primary} px)")
             check(secondary > 2000, f"the localhost button shows ({secondary} px)")
+
+        if mode == "retry":
+            x, y = median_pixel(late, PRIMARY)  # most of that colour is the retry button
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=env, check=True)
+            area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
+            check(bool(area), "after Retry Connection the window shows the served page")
+            check(len(server.requests) == 2, f"one new request after the retry ({len(server.requests)} in all)")
 
         subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), "Quorvane Zeduzuzo OS"],
                        env=env, timeout=10)
