@@ -19,7 +19,17 @@ function(quorvane_add_flavour target)
   target_link_libraries(${target} PRIVATE ${target}_values quorvane_app)
 endfunction()
 
-# Until the asset generator exists the set is empty.
+# Compiles the flavour's front-end folder into C++ tables (tools/embed-assets),
+# with the flavour's cloud origin written into the pages as built. Runs again
+# when a file of the folder changes, or a file is added or removed.
 function(quorvane_embed_assets target dist_dir cloud_origin out result_var)
-  set(${result_var} ${CMAKE_SOURCE_DIR}/src/empty_assets.cpp PARENT_SCOPE)
+  file(GLOB_RECURSE dist_files CONFIGURE_DEPENDS ${dist_dir}/*)
+  set(source ${out}/embedded_assets.cpp)
+  add_custom_command(OUTPUT ${source}
+    COMMAND embed-assets --dist ${dist_dir} --out ${source} --gperf ${GPERF_EXECUTABLE}
+            --set QUORVANE_CLOUD_ORIGIN=${cloud_origin}
+    DEPENDS embed-assets ${dist_files}
+    COMMENT "Embedding ${dist_dir} into ${target}"
+    VERBATIM)
+  set(${result_var} ${source} PARENT_SCOPE)
 endfunction()

@@ -7,9 +7,7 @@
 namespace trellis {
 namespace {
 
-void applyBackground(GtkWidget* window, WebKitWebView* webView, const Color& color) {
-    GdkRGBA rgba{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
-    webkit_web_view_set_background_color(webView, &rgba);
+void applyBackground(GtkWidget* window, const Color& color) {
     char css[96];
     std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", color.r, color.g, color.b,
                   color.a / 255.0);
@@ -45,7 +43,11 @@ std::string startAddress(const WindowDefinition& definition) {
 
 GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* webContext, const AppContext& context,
                                    std::function<void(GtkWebviewWindow*)> onDestroyed)
-    : label_(d.label), onDestroyed_(std::move(onDestroyed)) {
+    : label_(d.label),
+      definition_(d),
+      webContext_(webContext),
+      contentManager_(webkit_user_content_manager_new()),
+      onDestroyed_(std::move(onDestroyed)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, d.title.c_str());
@@ -79,13 +81,12 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     if (d.fullscreen) gtk_window_fullscreen(window);
     if (context.defaultWindowIcon) applyIcon(window, *context.defaultWindowIcon);
 
-    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
-    WebKitSettings* settings = webkit_web_view_get_settings(webView_);
-    webkit_settings_set_enable_javascript(settings, !d.javascriptDisabled);
-    if (d.userAgent) webkit_settings_set_user_agent(settings, d.userAgent->c_str());
-    webkit_settings_set_enable_developer_extras(settings, d.devtools.value_or(false));
-    if (d.backgroundColor) applyBackground(window_, webView_, *d.backgroundColor);
+    if (d.backgroundColor) applyBackground(window_, *d.backgroundColor);
+    webView_ = createWebView();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+    navigation_ = std::make_unique<BackgroundNavigation>([this] { return createWebView(); },
+                                                         [this](WebKitWebView* fresh) { replaceWebView(fresh); });
+    navigation_->watch(webView_);
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
     webkit_web_view_load_uri(webView_, startAddress(d).c_str());
@@ -98,7 +99,31 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     if (d.visible) gtk_widget_show(window_);
 }
 
+WebKitWebView* GtkWebviewWindow::createWebView() {
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_,
+                                              "user-content-manager", contentManager_.get(), nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_javascript(settings, !definition_.javascriptDisabled);
+    if (definition_.userAgent) webkit_settings_set_user_agent(settings, definition_.userAgent->c_str());
+    webkit_settings_set_enable_developer_extras(settings, definition_.devtools.value_or(false));
+    if (const auto& color = definition_.backgroundColor) {
+        GdkRGBA rgba{color->r / 255.0, color->g / 255.0, color->b / 255.0, color->a / 255.0};
+        webkit_web_view_set_background_color(view, &rgba);
+    }
+    return view;
+}
+
+void GtkWebviewWindow::replaceWebView(WebKitWebView* fresh) {
+    if (!window_) return;
+    gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(webView_));  // drops the old view
+    webView_ = fresh;
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+    gtk_widget_show(GTK_WIDGET(webView_));
+    gtk_widget_grab_focus(GTK_WIDGET(webView_));  // keys go to the new page as they went to the old
+}
+
 GtkWebviewWindow::~GtkWebviewWindow() {
+    navigation_.reset();
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(window_);
@@ -107,6 +132,7 @@ GtkWebviewWindow::~GtkWebviewWindow() {
 
 void GtkWebviewWindow::onDestroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<GtkWebviewWindow*>(self);
+    window->navigation_.reset();
     window->window_ = nullptr;
     window->webView_ = nullptr;
     if (window->onDestroyed_) window->onDestroyed_(window);

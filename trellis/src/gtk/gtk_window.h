@@ -3,7 +3,10 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "gtk/background_navigation.h"
 
 #include "trellis/app.h"
 #include "trellis/context.h"
@@ -12,6 +15,7 @@
 namespace trellis {
 
 inline constexpr const char* kAssetScheme = "trellis";
+inline constexpr const char* kAssetHost = "localhost";
 inline constexpr const char* kAssetOrigin = "trellis://localhost";
 
 // A top-level GtkWindow holding one WebKitWebView, made from a WindowDefinition.
@@ -28,12 +32,21 @@ public:
     GtkWindow* gtkWindow() const { return GTK_WINDOW(window_); }
     WebKitWebView* webView() const { return webView_; }
 
+    // A new web view of this window (floating reference): the one place where
+    // views are made, for the first one and for those that replace it.
+    WebKitWebView* createWebView();
+
 private:
     static void onDestroy(GtkWidget*, gpointer self);
+    void replaceWebView(WebKitWebView* fresh);
 
     std::string label_;
+    WindowDefinition definition_;
+    WebKitWebContext* webContext_;  // the back end's, outlives the window
+    GObjectPtr<WebKitUserContentManager> contentManager_;
     GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list until destroyed
     WebKitWebView* webView_ = nullptr;
+    std::unique_ptr<BackgroundNavigation> navigation_;
     std::function<void(GtkWebviewWindow*)> onDestroyed_;
 };
 

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""The real program under Xvfb, built with its cloud origin on a loopback port,
+leaving its start page for the cloud workspace.
+
+  start_page_navigation.py PROGRAM PORT DISPLAY MODE
+
+MODE is one of:
+  hold    the cloud server takes the request and never answers: the start page
+          stays live and shows its offer after 8 s
+  answer  the cloud server answers with a page: the window shows it
+  closed  nothing listens on the cloud port: the start page stays and offers
+  retry   the first request is held, later ones are answered: after the offer,
+          a click on "Retry Connection" brings the served page
+"""
+import errno
+import http.server
+import socket
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WIDTH, HEIGHT = 1920, 1080
+
+SECONDARY_BUTTON = (0x0B, 0x13, 0x0E)   # "Connect to Localhost" background
+PRIMARY = (0x10, 0xB9, 0x81)            # ring, icon and "Retry Connection" background
+SERVED_PAGE = (0xFF, 0x00, 0xFF)        # the cloud server's page
+CLOUD_PAGE = b"<!DOCTYPE html><html><body style='background:#ff00ff'><h1>cloud</h1></body></html>"
+
+
+def bind_when_free(bind, timeout=60):
+    """The port is fixed at build time; another run of these tests may hold it
+    for a while."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            return bind()
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE or time.monotonic() > end:
+                raise
+            time.sleep(0.5)
+
+
+class CloudServer:
+    """Holds the first `held` requests (never answers them), answers the rest."""
+
+    def __init__(self, port, held):
+        self.requests = []
+        self.release = threading.Event()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append((time.monotonic(), self.path))
+                if len(server.requests) <= held:
+                    server.release.wait(60)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(CLOUD_PAGE)))
+                self.end_headers()
+                self.wfile.write(CLOUD_PAGE)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = bind_when_free(lambda: http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler))
+        self.httpd.daemon_threads = True
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.release.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def screenshot(display):
+    raw = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True, timeout=20).stdout
+    if len(raw) != WIDTH * HEIGHT * 3:
+        raise RuntimeError(f"screenshot of {len(raw)} bytes")
+    return raw
+
+
+def count(raw, colour, tolerance=3):
+    r0, g0, b0 = colour
+    n = 0
+    mv = memoryview(raw)
+    for i in range(0, len(mv), 3):
+        if abs(mv[i] - r0) <= tolerance and abs(mv[i + 1] - g0) <= tolerance and abs(mv[i + 2] - b0) <= tolerance:
+            n += 1
+    return n
+
+
+def median_pixel(raw, colour):
+    """The screen position of the middle one, in reading order, of the pixels
+    of a colour."""
+    pixels = [i // 3 for i in range(0, len(raw), 3) if tuple(raw[i:i + 3]) == colour]
+    middle = pixels[len(pixels) // 2]
+    return middle % WIDTH, middle // WIDTH
+
+
+def wait_for(predicate, timeout, step=0.25):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def main():
+    program, port, display, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    home = tempfile.mkdtemp(prefix="quorvane-e2e-")
+    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_DATA_HOME=f"{home}/data",
+               XDG_CACHE_HOME=f"{home}/cache", XDG_CONFIG_HOME=f"{home}/config")
+    env.pop("WAYLAND_DISPLAY", None)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = app = None
+    failures = []
+
+    def check(ok, message):
+        print(("ok   " if ok else "FAIL ") + message, flush=True)
+        if not ok:
+            failures.append(message)
+
+    try:
+        if not wait_for(lambda: subprocess.run(["xdpyinfo", "-display", display], capture_output=True).returncode == 0,
+                        10):
+            raise RuntimeError(f"Xvfb did not start on {display}")
+        if mode != "closed":
+            server = CloudServer(port, held={"hold": 1 << 30, "answer": 0, "retry": 1}[mode])
+        else:
+            probe = socket.socket()
+            bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
+            probe.close()
+        started = time.monotonic()
+        app = subprocess.Popen([program], env=env)
+
+        if server:
+            check(wait_for(lambda: server.requests, 10), "the program asks the cloud origin")
+            if server.requests:
+                at, path = server.requests[0]
+                check(at - started < 6, f"the request came {at - started:.1f} s after start")
+                check(path == "/", f"the request is for the origin's root ({path})")
+
+        if mode == "answer":
+            area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
+            check(bool(area), "the window shows the served page")
+        else:
+            early = wait_for(lambda: (lambda shot: shot if count(shot, PRIMARY) > 200 else None)(screenshot(display)),
+                             6, step=0.5)
+            check(early is not None, "the start page shows its mark")
+            early = early or screenshot(display)
+            icon, secondary = count(early, PRIMARY), count(early, SECONDARY_BUTTON)
+            check(secondary < 500, f"no offer while connecting ({secondary} px; mark {icon} px)")
+            time.sleep(max(0.0, started + 9 - time.monotonic()))
+            # 8 s after the page's script ran, which is some time after the start.
+            offer = wait_for(lambda: count(screenshot(display), SECONDARY_BUTTON) > 2000, 8, step=0.5)
+            check(bool(offer), "the offer shows after 8 s")
+            late = screenshot(display)
+            primary, secondary = count(late, PRIMARY), count(late, SECONDARY_BUTTON)
+            check(primary > icon + 2000, f"the retry button shows ({primary} px)")
+            check(secondary > 2000, f"the localhost button shows ({secondary} px)")
+
+        if mode == "retry":
+            x, y = median_pixel(late, PRIMARY)  # most of that colour is the retry button
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=env, check=True)
+            area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
+            check(bool(area), "after Retry Connection the window shows the served page")
+            check(len(server.requests) == 2, f"one new request after the retry ({len(server.requests)} in all)")
+
+        subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), "Quorvane Zeduzuzo OS"],
+                       env=env, timeout=10)
+        status = app.wait(timeout=15)
+        check(status == 0, f"exit status {status} after the window is closed")
+    finally:
+        if app and app.poll() is None:
+            app.kill()
+            app.wait()
+        if server:
+            server.stop()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+        shutil.rmtree(home, ignore_errors=True)
+
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
