@@ -11,6 +11,4 @@ namespace trellis {
 // channel module.
 std::vector<std::unique_ptr<Plugin>> makeCoreModules();
 
-inline constexpr const char* kChannelModuleName = "__trellis_channel__";
-
 }  // namespace trellis
