@@ -55,6 +55,7 @@ struct Outcome {
     bool replied = false;
     std::optional<nlohmann::json> value;
     std::string error;
+    std::optional<std::uint64_t> parked;
 };
 
 class BridgeTest : public testing::Test {
@@ -70,17 +71,20 @@ protected:
         };
         env.globalScope = [](std::string_view) { return nullptr; };
         env.commandScope = [](std::uint64_t) { return nullptr; };
+        env.channel = &parked_;
         bridge_.emplace(std::move(env));
     }
 
     Outcome call(const std::string& message, std::string_view page, std::string_view window = "main") {
         Outcome out;
         auto site = platform_.site();
-        bool delivered = bridge_->receive(message, {page, window, window, site}, [&](trellis::Result<nlohmann::json> r) {
+        bool delivered = bridge_->receive(message, {page, window, window, site}, [&](std::string envelope) {
             EXPECT_FALSE(out.replied) << "second reply";
             out.replied = true;
-            if (r) out.value = r.value();
-            else out.error = r.error().message;
+            auto reply = nlohmann::json::parse(envelope);
+            if (reply.contains("ok")) out.value = reply["ok"];
+            if (reply.contains("err")) out.error = reply["err"];
+            if (reply.contains("channel")) out.parked = reply["channel"];
         });
         EXPECT_EQ(delivered, out.replied) << message;
         return out;
@@ -94,6 +98,7 @@ protected:
     RecordingModule dialog_{"dialog", {"message"}};
     RecordingModule window_{"window", {"inner_size"}};  // no handler for activity_name
     RecordingModule channel_{std::string(trellis::kChannelModuleName), {"fetch"}};
+    trellis::ResultChannel parked_;
     std::optional<trellis::MessageBridge> bridge_;
 };
 
@@ -162,6 +167,7 @@ TEST_F(BridgeTest, DropsWrongKeysAndMalformedMessagesWithOneQuietLine) {
         {"empty command", nlohmann::json{{"key", kKey}, {"cmd", ""}}.dump()},
         {"arguments not an object", nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", secretArg}}.dump()},
         {"empty text", ""},
+        {"bytes that are not UTF-8", "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\xff|x\"}"},
     };
     for (const auto& [name, text] : rows) {
         testing::internal::CaptureStderr();
@@ -182,6 +188,27 @@ TEST_F(BridgeTest, MissingArgumentsAreAnEmptyObject) {
     auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}}.dump(), kAsset);
     ASSERT_TRUE(out.value);
     EXPECT_EQ((*out.value)["args"], nlohmann::json::object());
+}
+
+TEST_F(BridgeTest, LargeResultsWaitInTheChannelExceptWhatTheChannelHandsOut) {
+    const std::string big(trellis::kChannelThreshold + 1, 'x');
+    auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
+    ASSERT_TRUE(out.parked);
+    auto payload = parked_.take(*out.parked);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(nlohmann::json::parse(*payload)["args"]["s"], big);
+    EXPECT_FALSE(parked_.take(*out.parked)) << "handed out once";
+
+    out = call(nlohmann::json{{"key", kKey}, {"cmd", trellis::kChannelFetchIdentifier}, {"args", {{"s", big}}}}.dump(),
+               kCloud);
+    EXPECT_FALSE(out.parked);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ((*out.value)["args"]["s"], big);
+}
+
+TEST_F(BridgeTest, OddUnicodeInIdentifiersIsEchoedAsSent) {
+    auto out = call("{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\u00e9\\ud83d\\ude00|x\"}", kCloud);
+    EXPECT_EQ(out.error, "Command plugin:\u00e9\U0001F600|x not allowed by ACL");
 }
 
 TEST(BridgeTexts, FillReplacesThePlaceholderWithTheValueAsSent) {

@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::string_view kModulePrefix = "plugin:";
 
+// Identifiers and texts from pages may hold bytes that are not UTF-8.
+std::string toText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool keysEqual(std::string_view a, std::string_view b) {
     // Constant time over the expected key's length, so timing says nothing of it.
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -23,7 +28,22 @@ void dropLine(std::string_view line) {
 
 }  // namespace
 
-bool MessageBridge::receive(std::string_view message, const CallPlace& place, Reply reply) const {
+Reply MessageBridge::replyTo(Deliver deliver, bool mayPark) const {
+    return [deliver = std::move(deliver), mayPark, channel = env_.channel](Result<nlohmann::json> result) {
+        if (!result) {
+            deliver(toText({{"err", result.error().message}}));
+            return;
+        }
+        std::string text = toText(result.value());
+        if (mayPark && channel && text.size() > kChannelThreshold) {
+            deliver(nlohmann::json{{"channel", channel->park(std::move(text))}}.dump());
+            return;
+        }
+        deliver("{\"ok\":" + text + "}");
+    };
+}
+
+bool MessageBridge::receive(std::string_view message, const CallPlace& place, Deliver deliver) const {
     auto call = readPageCall(message);
     if (!call) {
         dropLine(texts::kMalformedCallLine);
@@ -34,6 +54,8 @@ bool MessageBridge::receive(std::string_view message, const CallPlace& place, Re
         return false;
     }
 
+    // Whatever the channel hands out is large already; it never parks again.
+    Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier);
     const CallerOrigin origin = classifyOrigin(place.pageUrl, env_.origins);
     auto grants = env_.lookup(call->identifier, place.windowLabel, place.webviewLabel, origin);
 

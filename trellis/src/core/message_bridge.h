@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/origin.h"
+#include "core/result_channel.h"
 #include "trellis/plugin.h"
 
 namespace trellis {
@@ -29,7 +30,15 @@ struct BridgeEnv {
     std::function<Plugin*(std::string_view name)> findModule;
     std::function<const ScopeLists*(std::string_view module)> globalScope;
     std::function<const ScopeLists*(std::uint64_t key)> commandScope;
+    ResultChannel* channel = nullptr;  // where results above kChannelThreshold wait
 };
+
+// A reply text larger than this goes through the channel.
+inline constexpr std::size_t kChannelThreshold = 256 * 1024;
+
+// What the page's transport receives, as JSON text: {"ok": result},
+// {"err": "text"} or {"channel": id} for a result waiting in the channel.
+using Deliver = std::function<void(std::string envelope)>;
 
 // Where a message comes from: the top-level page's URL as the web view
 // reports it, never as the page claims it.
@@ -44,11 +53,12 @@ class MessageBridge {
 public:
     explicit MessageBridge(BridgeEnv env) : env_(std::move(env)) {}
 
-    // Checks and routes one message. Returns false when it was dropped: no
-    // reply is ever sent for it, and one line went to standard error.
-    bool receive(std::string_view message, const CallPlace& place, Reply reply) const;
+    // Checks and routes one message. Returns false when it was dropped: deliver
+    // is never called for it, and one line went to standard error.
+    bool receive(std::string_view message, const CallPlace& place, Deliver deliver) const;
 
 private:
+    Reply replyTo(Deliver deliver, bool mayPark) const;
     void dispatch(std::string_view identifier, const nlohmann::json& args, const std::vector<CommandGrant>& grants,
                   CallSite& site, Reply& reply) const;
 
