@@ -59,12 +59,15 @@ public:
                      std::function<void(std::vector<std::string>)> done) override {
         done({});
     }
-    trellis::Result<void> notify(const trellis::NotificationRequest& request) override {
+    trellis::Result<std::uint32_t> notify(const trellis::NotificationRequest& request) override {
         notified.push_back(request);
-        return trellis::success();
+        return static_cast<std::uint32_t>(notified.size());
     }
+    void closeNotification(std::uint32_t id) override { closed.push_back(id); }
+    std::vector<std::uint32_t> closed;
 
-    trellis::CallSite site() { return trellis::CallSite(*this, window); }
+    trellis::ResourceTable resources;
+    trellis::CallSite site() { return trellis::CallSite(*this, window, resources); }
 };
 
 }  // namespace testing_support

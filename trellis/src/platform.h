@@ -1,6 +1,7 @@
 #pragma once
 // What modules need of the desktop, behind one narrow interface that the GTK
 // back end implements. No GTK type crosses it.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,7 +98,10 @@ public:
     // Answers the chosen paths; empty when cancelled.
     virtual void chooseFiles(PlatformWindow& parent, FileRequest request,
                              std::function<void(std::vector<std::string>)> done) = 0;
-    virtual Result<void> notify(const NotificationRequest& request) = 0;
+    // Shows a desktop notification under the application identifier; answers
+    // the desktop's id for it.
+    virtual Result<std::uint32_t> notify(const NotificationRequest& request) = 0;
+    virtual void closeNotification(std::uint32_t id) = 0;
 };
 
 }  // namespace trellis

@@ -44,8 +44,9 @@ std::string startAddress(const WindowDefinition& definition) {
 }
 
 GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* webContext, const AppContext& context,
-                                   std::function<void(GtkWebviewWindow*)> onDestroyed)
-    : label_(d.label), onDestroyed_(std::move(onDestroyed)) {
+                                   std::function<void(GtkWebviewWindow*)> onDestroyed,
+                                   std::function<void(WebKitWebView*, const std::string& label)> prepareWebview)
+    : label_(d.label), onDestroyed_(std::move(onDestroyed)), prepareWebview_(std::move(prepareWebview)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, d.title.c_str());
@@ -90,6 +91,7 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
+    if (prepareWebview_) prepareWebview_(webView_, label_);
     webkit_web_view_load_uri(webView_, startAddress(d).c_str());
     gtk_widget_show(GTK_WIDGET(webView_));
     if (d.visible) gtk_widget_show(window_);

@@ -1,17 +1,19 @@
 #include "modules/core_modules.h"
 
-#include "core/message_bridge.h"
-#include "modules/named_module.h"
-
 namespace trellis {
 
 std::vector<std::unique_ptr<Plugin>> makeCoreModules() {
     std::vector<std::unique_ptr<Plugin>> modules;
-    for (std::string_view name : {std::string_view("path"), std::string_view("event"), std::string_view("window"),
-                                  std::string_view("webview"), std::string_view("app"), std::string_view("resources"),
-                                  std::string_view("image"), std::string_view("menu"), std::string_view("tray"),
-                                  kChannelModuleName})
-        modules.push_back(std::make_unique<NamedModule>(std::string(name)));
+    modules.push_back(makePathModule());
+    modules.push_back(makeEventModule());
+    modules.push_back(makeWindowModule());
+    modules.push_back(makeWebviewModule());
+    modules.push_back(makeAppModule());
+    modules.push_back(makeResourcesModule());
+    modules.push_back(makeImageModule());
+    modules.push_back(makeMenuModule());
+    modules.push_back(makeTrayModule());
+    modules.push_back(std::make_unique<ChannelModule>());
     return modules;
 }
 
