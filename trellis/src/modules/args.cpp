@@ -15,7 +15,8 @@ bool holds(const nlohmann::json& value) {
     if constexpr (std::is_same_v<T, std::string>) return value.is_string();
     else if constexpr (std::is_same_v<T, bool>) return value.is_boolean();
     else if constexpr (std::is_same_v<T, double>) return value.is_number();
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return value.is_number_unsigned();
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
     else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
         if (!value.is_array()) return false;
         for (const auto& item : value)

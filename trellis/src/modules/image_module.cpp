@@ -43,7 +43,7 @@ Result<std::vector<std::uint8_t>> byteArray(const nlohmann::json& args, std::str
     std::vector<std::uint8_t> bytes;
     bytes.reserve(value->size());
     for (const auto& item : *value) {
-        if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 255)
+        if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
             return Error{"invalid args `" + std::string(name) + "`: expected bytes"};
         bytes.push_back(item.get<std::uint8_t>());
     }
