@@ -19,8 +19,11 @@ inline constexpr std::string_view kMalformedCallLine = "trellis: dropped a page 
 
 // The text with its one "{}" replaced by value.
 inline std::string fill(std::string_view text, std::string_view value) {
-    std::string out(text);
-    if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, value);
+    const auto at = text.find("{}");
+    if (at == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + value.size());
+    out.append(text.substr(0, at)).append(value).append(text.substr(at + 2));
     return out;
 }
 
