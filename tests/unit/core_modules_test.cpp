@@ -146,9 +146,42 @@ TEST(ChannelModule, HandsOutEachParkedResultOnce) {
     EXPECT_FALSE(runner.run(channel, "fetch", {{"id", id}}));
 }
 
-TEST(MenuAndTray, SayTheyAreNotAvailableHere) {
+TEST(MenuModule, BuildsMenusAndPopsThemUp) {
     ModuleRunner runner;
-    EXPECT_EQ(errorOf(runner.run(*coreModule("menu"), "new")), "plugin:menu|new is not available on this platform");
+    auto menu = coreModule("menu");
+    auto rid = runner.run(*menu, "new", {{"items", {{{"id", "open"}, {"text", "Open"}}, "Separator"}}});
+    ASSERT_TRUE(rid) << errorOf(rid);
+    auto run = [&](const char* command, nlohmann::json args) {
+        args["rid"] = rid.value();
+        return runner.run(*menu, command, args);
+    };
+    EXPECT_TRUE(run("append", {{"items", {{{"id", "wrap"}, {"text", "Wrap"}, {"checked", false}}}}}));
+    EXPECT_TRUE(run("prepend", {{"items", {{{"id", "new"}, {"text", "New"}, {"accelerator", "<Control>n"}}}}}));
+    EXPECT_TRUE(run("set_checked", {{"id", "wrap"}, {"checked", true}}));
+    EXPECT_TRUE(run("set_enabled", {{"id", "open"}, {"enabled", false}}));
+    EXPECT_TRUE(run("set_text", {{"id", "open"}, {"text", "Open…"}}));
+    EXPECT_EQ(run("is_checked", {{"id", "wrap"}}).value(), true);
+    EXPECT_EQ(run("is_enabled", {{"id", "open"}}).value(), false);
+    EXPECT_EQ(run("text", {{"id", "open"}}).value(), "Open…");
+    std::vector<std::string> ids;
+    const auto items = run("items", {});
+    for (const auto& item : items.value()) ids.push_back(item["id"]);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], "new");
+    EXPECT_EQ(ids[3], "wrap");
+    EXPECT_EQ(run("remove_at", {{"position", 0}}).value()["id"], "new");
+    EXPECT_TRUE(run("remove", {{"id", "wrap"}}));
+    EXPECT_EQ(run("get", {{"id", "wrap"}}).value(), nullptr);
+    EXPECT_EQ(errorOf(run("text", {{"id", "wrap"}})), "menu item not found: wrap");
+    // The fake desktop activates the first entry.
+    EXPECT_EQ(run("popup", {}).value(), "open");
+    EXPECT_EQ(runner.platform.popups.back().size(), 2u);
+    EXPECT_EQ(errorOf(run("set_icon", {})), "plugin:menu|set_icon is not available on this platform");
+    EXPECT_FALSE(runner.run(*menu, "items", {{"rid", 999}}));
+}
+
+TEST(TrayModule, SaysItIsNotAvailableHere) {
+    ModuleRunner runner;
     EXPECT_EQ(errorOf(runner.run(*coreModule("tray"), "set_tooltip")),
               "plugin:tray|set_tooltip is not available on this platform");
 }

@@ -59,6 +59,12 @@ public:
                      std::function<void(std::vector<std::string>)> done) override {
         done({});
     }
+    void popupMenu(trellis::PlatformWindow&, std::vector<trellis::MenuEntry> entries,
+                   std::function<void(std::optional<std::string>)> done) override {
+        popups.push_back(entries);
+        done(entries.empty() ? std::nullopt : std::optional<std::string>(entries.front().id));
+    }
+    std::vector<std::vector<trellis::MenuEntry>> popups;
     trellis::Result<std::uint32_t> notify(const trellis::NotificationRequest& request) override {
         notified.push_back(request);
         return static_cast<std::uint32_t>(notified.size());

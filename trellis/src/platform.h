@@ -74,6 +74,15 @@ struct FileRequest {
     std::vector<std::pair<std::string, std::vector<std::string>>> filters;  // name, extensions
 };
 
+struct MenuEntry {
+    std::string id;
+    std::string text;
+    bool enabled = true;
+    std::optional<bool> checked;  // a check item when present
+    std::optional<std::string> accelerator;
+    bool separator = false;
+};
+
 struct NotificationRequest {
     std::string title;
     std::optional<std::string> body;
@@ -98,6 +107,10 @@ public:
     // Answers the chosen paths; empty when cancelled.
     virtual void chooseFiles(PlatformWindow& parent, FileRequest request,
                              std::function<void(std::vector<std::string>)> done) = 0;
+    // Pops a menu up at the pointer; answers the id of the activated entry,
+    // or nothing when the menu closes without one.
+    virtual void popupMenu(PlatformWindow& parent, std::vector<MenuEntry> entries,
+                           std::function<void(std::optional<std::string>)> done) = 0;
     // Shows a desktop notification under the application identifier; answers
     // the desktop's id for it.
     virtual Result<std::uint32_t> notify(const NotificationRequest& request) = 0;

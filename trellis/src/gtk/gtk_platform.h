@@ -67,6 +67,8 @@ public:
                      std::function<void(std::optional<std::string>)> done) override;
     void chooseFiles(PlatformWindow& parent, FileRequest request,
                      std::function<void(std::vector<std::string>)> done) override;
+    void popupMenu(PlatformWindow& parent, std::vector<MenuEntry> entries,
+                   std::function<void(std::optional<std::string>)> done) override;
     Result<std::uint32_t> notify(const NotificationRequest& request) override;
     void closeNotification(std::uint32_t id) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // A module as a table of named commands, each answering now or later.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
 protected:
     void on(std::string command, Handler handler);
     void onSync(std::string command, SyncHandler handler);
+    // Commands this desktop does not offer: each answers so.
+    void unavailable(std::initializer_list<const char*> commands);
 
 private:
     std::string name_;
