@@ -79,6 +79,7 @@ set(OLD_GLOB
   "/work/wt-bridge/trellis/src/gtk/bridge_gtk.cpp"
   "/work/wt-bridge/trellis/src/gtk/bridge_setup.cpp"
   "/work/wt-bridge/trellis/src/gtk/gtk_backend.cpp"
+  "/work/wt-bridge/trellis/src/gtk/gtk_menu_popup.cpp"
   "/work/wt-bridge/trellis/src/gtk/gtk_platform.cpp"
   "/work/wt-bridge/trellis/src/gtk/gtk_window.cpp"
   "/work/wt-bridge/trellis/src/gtk/gtk_window_ops.cpp"
@@ -102,11 +103,12 @@ set(OLD_GLOB
   "/work/wt-bridge/trellis/src/modules/fs_module.cpp"
   "/work/wt-bridge/trellis/src/modules/fs_scope_of.cpp"
   "/work/wt-bridge/trellis/src/modules/image_module.cpp"
-  "/work/wt-bridge/trellis/src/modules/menu_tray_modules.cpp"
+  "/work/wt-bridge/trellis/src/modules/menu_module.cpp"
   "/work/wt-bridge/trellis/src/modules/notification_module.cpp"
   "/work/wt-bridge/trellis/src/modules/path_module.cpp"
   "/work/wt-bridge/trellis/src/modules/resources_module.cpp"
   "/work/wt-bridge/trellis/src/modules/shell_module.cpp"
+  "/work/wt-bridge/trellis/src/modules/tray_module.cpp"
   "/work/wt-bridge/trellis/src/modules/window_module.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")

@@ -89,6 +89,8 @@ def expect_remote(results, check):
     for c in results['calls']:
         check.equal(c['cmd'], c.get('error'), f"Command {c['cmd']} not allowed by ACL")
     check.equal('exempt fetch', results['fetch'].get('error'), 'nothing waits in the channel under id 999')
+    check.equal('call with another key', results['wrongKey'], 'answered undefined')
+    check.equal('dropped call through the transport', results['droppedInvoke'], 'no reply')
     check.equal('confirm answer', results['confirm'], False)
     check.equal('notification permission', results['permission'], 'denied')
     check.equal('call after hostile messages', results['afterFlood'].get('error'),
@@ -173,6 +175,9 @@ def main():
             return 1
         if program.poll() is not None:
             check.failures.append(f'the program ended early with status {program.returncode}')
+        else:
+            rss = [l for l in open(f'/proc/{program.pid}/status') if l.startswith('VmRSS')]
+            print('program memory after the page:', rss[0].split(':')[1].strip() if rss else 'unknown')
         results = server.results
         if a.mode == 'remote':
             expect_remote(results, check)

@@ -17,6 +17,7 @@ constexpr std::string_view kTemplate = R"JS((function () {
   const post = handler.postMessage.bind(handler);
   const stringify = JSON.stringify, parse = JSON.parse, P = Promise;
   function settle(text, resolve, reject) {
+    if (typeof text !== 'string') return;  // a dropped call: no answer ever comes
     const reply = parse(text);
     if ('err' in reply) reject(reply.err);
     else if ('channel' in reply) invoke(fetchCommand, { id: reply.channel }).then(resolve, reject);
