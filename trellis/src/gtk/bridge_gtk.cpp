@@ -52,7 +52,11 @@ void onUriChanged(WebKitWebView* webView, GParamSpec*, gpointer data) {
     view->committedUrl = uri ? uri : "";
 }
 
-gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* rawReply, gpointer data) {
+constexpr const char* kManagerTaken = "trellis-bridge-view";
+constexpr const char* kManagerShared = "trellis-bridge-shared";
+
+gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* rawReply,
+                   gpointer data) {
     auto* view = static_cast<ViewBridge*>(data);
     if (!jsc_value_is_string(value)) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(texts::kMalformedCallLine.size()),
@@ -66,7 +70,10 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
     GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view->webView)));
     GtkWindowOps window(view->label, toplevel, view->webView);
     CallSite site(view->host.platform, window, view->host.resources);
-    const std::string pageUrl = view->committedUrl;
+    // A manager shared by several web views cannot say which of them sent the
+    // message, so none of its messages counts as coming from a local page.
+    const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
+    const std::string pageUrl = shared ? std::string() : view->committedUrl;
     view->host.bridge.receive(
         text.get(), {pageUrl, view->label, view->label, site},
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
@@ -80,8 +87,14 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
 }  // namespace
 
 void installBridge(WebKitWebView* webView, const std::string& windowLabel, BridgeHost& host) {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webView);
+    if (g_object_get_data(G_OBJECT(manager), kManagerTaken)) {
+        g_object_set_data(G_OBJECT(manager), kManagerShared, GINT_TO_POINTER(1));
+        std::fprintf(stderr, "trellis: web views share a user content manager; their calls count as remote\n");
+        return;
+    }
+    g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
     auto* view = new ViewBridge(host, windowLabel, webView);
-    WebKitUserContentManager* manager = view->manager.get();
     for (const auto& source : host.scripts) {
         WebKitUserScript* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

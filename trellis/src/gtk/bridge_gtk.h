@@ -21,7 +21,8 @@ struct BridgeHost {
 
 // Adds the scripts to every top-level document of the web view (not to frames)
 // and answers its messages. Call before the web view loads anything; every web
-// view a window shows needs it.
+// view a window shows needs it, each with a user content manager of its own:
+// the manager's message signal does not say which web view sent a message.
 void installBridge(WebKitWebView* webView, const std::string& windowLabel, BridgeHost& host);
 
 }  // namespace trellis
