@@ -20,7 +20,7 @@ public:
     // prepareWebview runs on every web view of the window before it loads anything.
     GtkWebviewWindow(const WindowDefinition& definition, WebKitWebContext* webContext, const AppContext& context,
                      std::function<void(GtkWebviewWindow*)> onDestroyed,
-                     std::function<void(WebKitWebView*, const std::string& label)> prepareWebview);
+                     std::function<void(WebKitWebView*, const std::string& label)> prepareWebview = nullptr);
     ~GtkWebviewWindow() override;
 
     const std::string& label() const override { return label_; }
