@@ -1,15 +1,32 @@
 #pragma once
 // A module registered with the builder: named, initialised once with its
-// settings, optionally adding a script to every page.
+// settings, optionally adding a script to every page, answering the commands
+// that pages call on it.
+#include <functional>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
+#include "trellis/access_authority.h"
 #include "trellis/result.h"
 
 namespace trellis {
 
 class App;
+class CallSite;  // where a call comes from and what the shell offers it (internal)
+
+// Answers one call; called exactly once, on the main thread.
+using Reply = std::function<void(Result<nlohmann::json>)>;
+
+struct Invocation {
+    std::string_view command;
+    const nlohmann::json& args;                     // always an object
+    const std::vector<CommandGrant>& grants;        // the matching grants; empty for exempt commands
+    std::vector<const ScopeLists*> commandScopes;   // named by the grants' scope keys
+    const ScopeLists* globalScope = nullptr;        // the module's global scope, if any
+    CallSite& site;
+};
 
 class Plugin {
 public:
@@ -20,6 +37,11 @@ public:
     virtual Result<void> initialize(App& app, const nlohmann::json* settings) = 0;
     // Script added to every top-level page after the transport script; empty for none.
     virtual std::string_view pageScript() const { return {}; }
+
+    // Whether the module has a handler for the command.
+    virtual bool handles(std::string_view) const { return false; }
+    // Runs a command that handles() accepted; answers through reply, now or later.
+    virtual void invoke(const Invocation&, Reply reply) { reply(Error{"no handler"}); }
 };
 
 }  // namespace trellis

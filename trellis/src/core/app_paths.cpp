@@ -2,21 +2,97 @@
 
 #include <glib.h>
 
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
 namespace trellis {
 namespace {
-std::string join(const char* base, std::string_view tail) { return std::string(base) + "/" + std::string(tail); }
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : g_get_home_dir();
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string xdgFolder(const char* variable, std::string_view fallbackBelowHome) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    return homeFolder() + "/" + std::string(fallbackBelowHome);
+}
+
+std::string join(std::string base, std::string_view tail) { return base + "/" + std::string(tail); }
+
+std::optional<std::string> specialFolder(GUserDirectory which) {
+    const char* folder = g_get_user_special_dir(which);
+    if (!folder) return std::nullopt;
+    return std::string(folder);
+}
+
+std::optional<std::string> executableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return exe.parent_path().string();
+}
+
 }  // namespace
 
 AppFolders appFolders(std::string_view identifier) {
     AppFolders f;
-    f.config = join(g_get_user_config_dir(), identifier);
-    f.data = join(g_get_user_data_dir(), identifier);
+    f.config = join(xdgFolder("XDG_CONFIG_HOME", ".config"), identifier);
+    f.data = join(xdgFolder("XDG_DATA_HOME", ".local/share"), identifier);
     f.localData = f.data;
-    f.cache = join(g_get_user_cache_dir(), identifier);
+    f.cache = join(xdgFolder("XDG_CACHE_HOME", ".cache"), identifier);
     f.log = f.data + "/logs";
     return f;
 }
 
 std::string webviewDataFolder(std::string_view identifier) { return appFolders(identifier).localData + "/EBWebView"; }
+
+std::optional<std::string> pathVariableFolder(std::string_view variable, std::string_view identifier) {
+    const AppFolders f = appFolders(identifier);
+    const std::array<std::pair<std::string_view, const std::string*>, 5> table = {{
+        {"$APPCONFIG", &f.config},
+        {"$APPDATA", &f.data},
+        {"$APPLOCALDATA", &f.localData},
+        {"$APPCACHE", &f.cache},
+        {"$APPLOG", &f.log},
+    }};
+    for (const auto& [name, folder] : table)
+        if (name == variable) return *folder;
+    return std::nullopt;
+}
+
+std::optional<std::string> baseDirectory(std::string_view name, std::string_view identifier) {
+    if (name.starts_with("App")) {
+        std::string variable = "$APP";
+        for (char c : name.substr(3)) variable += static_cast<char>(g_ascii_toupper(c));
+        return pathVariableFolder(variable, identifier);
+    }
+    if (name == "Home") return homeFolder();
+    if (name == "Config") return xdgFolder("XDG_CONFIG_HOME", ".config");
+    if (name == "Data" || name == "LocalData") return xdgFolder("XDG_DATA_HOME", ".local/share");
+    if (name == "Cache") return xdgFolder("XDG_CACHE_HOME", ".cache");
+    if (name == "Desktop") return specialFolder(G_USER_DIRECTORY_DESKTOP);
+    if (name == "Document") return specialFolder(G_USER_DIRECTORY_DOCUMENTS);
+    if (name == "Download") return specialFolder(G_USER_DIRECTORY_DOWNLOAD);
+    if (name == "Picture") return specialFolder(G_USER_DIRECTORY_PICTURES);
+    if (name == "Video") return specialFolder(G_USER_DIRECTORY_VIDEOS);
+    if (name == "Audio") return specialFolder(G_USER_DIRECTORY_MUSIC);
+    if (name == "Public") return specialFolder(G_USER_DIRECTORY_PUBLIC_SHARE);
+    if (name == "Template") return specialFolder(G_USER_DIRECTORY_TEMPLATES);
+    if (name == "Temp") return std::string(g_get_tmp_dir());
+    if (name == "Runtime") {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime && runtime[0] == '/') return std::string(runtime);
+        return std::nullopt;
+    }
+    if (name == "Font") return xdgFolder("XDG_DATA_HOME", ".local/share") + "/fonts";
+    if (name == "Executable") return homeFolder() + "/.local/bin";
+    if (name == "Resource") return executableFolder();
+    return std::nullopt;
+}
 
 }  // namespace trellis

@@ -1,6 +1,8 @@
 #pragma once
-// The per-user application folders, by the XDG conventions, named after the
-// application identifier.
+// Per-user folders by the XDG conventions, and the application folders named
+// after the application identifier. Read from the environment on every call,
+// so a changed XDG variable is seen at once.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,16 @@ AppFolders appFolders(std::string_view identifier);
 
 // Where the web view keeps its website data and cache.
 std::string webviewDataFolder(std::string_view identifier);
+
+// The folder a path variable names ("$APPDATA" and the four others); nothing
+// for any other name.
+std::optional<std::string> pathVariableFolder(std::string_view variable, std::string_view identifier);
+
+// The folder a base-directory name names: "AppConfig", "AppData",
+// "AppLocalData", "AppCache", "AppLog", "Home", "Config", "Data", "LocalData",
+// "Cache", "Desktop", "Document", "Download", "Picture", "Video", "Audio",
+// "Public", "Template", "Temp", "Runtime", "Font", "Executable", "Resource".
+// Nothing for an unknown name or a folder the desktop does not define.
+std::optional<std::string> baseDirectory(std::string_view name, std::string_view identifier);
 
 }  // namespace trellis

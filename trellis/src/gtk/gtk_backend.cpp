@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "core/app_paths.h"
 #include "gtk/asset_scheme.h"
+#include "gtk/bridge_setup.h"
 #include "gtk/gtk_ptr.h"
 #include "gtk/gtk_window.h"
 
@@ -27,7 +28,10 @@ public:
 
     Result<void> createWindow(const WindowDefinition& definition) override {
         windows_.push_back(std::make_unique<GtkWebviewWindow>(
-            definition, webContext_.get(), env_.context, [this](GtkWebviewWindow* gone) { onWindowDestroyed(gone); }));
+            definition, webContext_.get(), env_.context, [this](GtkWebviewWindow* gone) { onWindowDestroyed(gone); },
+            [this](WebKitWebView* webView, const std::string& label) {
+                installBridge(webView, label, bridge_->host());
+            }));
         return success();
     }
 
@@ -38,6 +42,8 @@ public:
     }
 
     int run(std::function<void()> onReady) override {
+        // The modules are all registered by now; their page scripts go into the bridge.
+        bridge_ = std::make_unique<BridgeAssembly>(env_, [this] { return windowEntries(); });
         onReady_ = std::move(onReady);
         g_idle_add_full(
             G_PRIORITY_HIGH_IDLE,
@@ -53,6 +59,13 @@ public:
     }
 
 private:
+    std::vector<GtkWindowEntry> windowEntries() const {
+        std::vector<GtkWindowEntry> entries;
+        for (const auto& window : windows_)
+            if (window->webView()) entries.push_back({window->label(), window->gtkWindow(), window->webView()});
+        return entries;
+    }
+
     void onWindowDestroyed(GtkWebviewWindow* gone) {
         // Destroying the window object inside its own signal is unsafe; defer.
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == gone; });
@@ -73,6 +86,7 @@ private:
     std::vector<std::unique_ptr<GtkWebviewWindow>> windows_;
     std::vector<std::unique_ptr<GtkWebviewWindow>> closed_;
     std::function<void()> onReady_;
+    std::unique_ptr<BridgeAssembly> bridge_;
 };
 
 }  // namespace

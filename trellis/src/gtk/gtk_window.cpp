@@ -42,12 +42,13 @@ std::string startAddress(const WindowDefinition& definition) {
 }
 
 GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* webContext, const AppContext& context,
-                                   std::function<void(GtkWebviewWindow*)> onDestroyed)
+                                   std::function<void(GtkWebviewWindow*)> onDestroyed,
+                                   std::function<void(WebKitWebView*, const std::string& label)> prepareWebview)
     : label_(d.label),
       definition_(d),
       webContext_(webContext),
-      contentManager_(webkit_user_content_manager_new()),
-      onDestroyed_(std::move(onDestroyed)) {
+      onDestroyed_(std::move(onDestroyed)),
+      prepareWebview_(std::move(prepareWebview)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, d.title.c_str());
@@ -100,8 +101,9 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
 }
 
 WebKitWebView* GtkWebviewWindow::createWebView() {
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_,
-                                              "user-content-manager", contentManager_.get(), nullptr));
+    // Each view has a content manager of its own, so that a page message always
+    // names the view (and so the page) it came from.
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_javascript(settings, !definition_.javascriptDisabled);
     if (definition_.userAgent) webkit_settings_set_user_agent(settings, definition_.userAgent->c_str());
@@ -110,6 +112,7 @@ WebKitWebView* GtkWebviewWindow::createWebView() {
         GdkRGBA rgba{color->r / 255.0, color->g / 255.0, color->b / 255.0, color->a / 255.0};
         webkit_web_view_set_background_color(view, &rgba);
     }
+    if (prepareWebview_) prepareWebview_(view, label_);
     return view;
 }
 

@@ -21,8 +21,10 @@ inline constexpr const char* kAssetOrigin = "trellis://localhost";
 // A top-level GtkWindow holding one WebKitWebView, made from a WindowDefinition.
 class GtkWebviewWindow final : public Window {
 public:
+    // prepareWebview runs on every web view of the window before it loads anything.
     GtkWebviewWindow(const WindowDefinition& definition, WebKitWebContext* webContext, const AppContext& context,
-                     std::function<void(GtkWebviewWindow*)> onDestroyed);
+                     std::function<void(GtkWebviewWindow*)> onDestroyed,
+                     std::function<void(WebKitWebView*, const std::string& label)> prepareWebview = nullptr);
     ~GtkWebviewWindow() override;
 
     const std::string& label() const override { return label_; }
@@ -43,11 +45,11 @@ private:
     std::string label_;
     WindowDefinition definition_;
     WebKitWebContext* webContext_;  // the back end's, outlives the window
-    GObjectPtr<WebKitUserContentManager> contentManager_;
     GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list until destroyed
     WebKitWebView* webView_ = nullptr;
     std::unique_ptr<BackgroundNavigation> navigation_;
     std::function<void(GtkWebviewWindow*)> onDestroyed_;
+    std::function<void(WebKitWebView*, const std::string& label)> prepareWebview_;
 };
 
 // The first address of a window's web view.

@@ -1,14 +1,19 @@
 #include "modules/core_modules.h"
 
-#include "modules/named_module.h"
-
 namespace trellis {
 
 std::vector<std::unique_ptr<Plugin>> makeCoreModules() {
     std::vector<std::unique_ptr<Plugin>> modules;
-    for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu", "tray",
-                             kChannelModuleName})
-        modules.push_back(std::make_unique<NamedModule>(name));
+    modules.push_back(makePathModule());
+    modules.push_back(makeEventModule());
+    modules.push_back(makeWindowModule());
+    modules.push_back(makeWebviewModule());
+    modules.push_back(makeAppModule());
+    modules.push_back(makeResourcesModule());
+    modules.push_back(makeImageModule());
+    modules.push_back(makeMenuModule());
+    modules.push_back(makeTrayModule());
+    modules.push_back(std::make_unique<ChannelModule>());
     return modules;
 }
 

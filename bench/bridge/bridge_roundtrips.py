@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Page-to-native-to-page round trips per second: the shell's bridge (through
+the bridge harness) against a bare WebKitGTK reply handler (the floor)."""
+import http.server
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD, SOURCE = sys.argv[1], sys.argv[2]  # the build folder, this file's folder
+DISPLAY = ':145'
+TRIPS = int(os.environ.get('BRIDGE_BENCH_TRIPS', '20000'))
+ROUNDS = 5
+# Exempt from the grant check, so it is answered by its module whatever the
+# grants: the whole path of key, origin, lookup, dispatch and reply.
+COMMAND, ARGS = 'plugin:__trellis_channel__|fetch', '{"id": 1}'
+
+
+def bridge_rate(env):
+    results = {}
+    done = threading.Event()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *a):
+            pass
+
+        def do_POST(self):
+            results.update(json.loads(self.rfile.read(int(self.headers['Content-Length']))))
+            self.send_response(204)
+            self.send_header('Access-Control-Allow-Origin', '*')
+            self.end_headers()
+            done.set()
+
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    folder = tempfile.mkdtemp(prefix='bridge-bench-')
+    page = open(f'{SOURCE}/bench_page.html').read()
+    page = (page.replace('@COMMAND@', COMMAND).replace('@ARGS@', ARGS).replace('@TRIPS@', str(TRIPS))
+            .replace('@RESULTS_URL@', f'http://127.0.0.1:{server.server_address[1]}/results'))
+    open(f'{folder}/index.html', 'w').write(page)
+    harness = subprocess.Popen([f'{BUILD}/tests/bridge_harness', 'folder', folder], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        done.wait(300)
+    finally:
+        harness.terminate()
+        harness.wait(10)
+        server.shutdown()
+        shutil.rmtree(folder, ignore_errors=True)
+    return results.get('rate')
+
+
+def floor_rate(env):
+    out = subprocess.run([f'{BUILD}/bench/bridge_floor', str(TRIPS)], env=env, capture_output=True, text=True,
+                         timeout=300).stdout
+    return float(out.split()[1])
+
+
+def main():
+    xvfb = subprocess.Popen(['Xvfb', DISPLAY, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    home = tempfile.mkdtemp(prefix='bridge-bench-home-')
+    env = dict(os.environ, DISPLAY=DISPLAY, HOME=home, XDG_DATA_HOME=f'{home}/share', NO_AT_BRIDGE='1')
+    # The machine is shared: alternate the two and take each one's median.
+    floors, bridges = [], []
+    try:
+        time.sleep(0.5)
+        for _ in range(ROUNDS):
+            floors.append(floor_rate(env))
+            bridges.append(bridge_rate(env))
+    finally:
+        xvfb.terminate()
+        xvfb.wait(10)
+        shutil.rmtree(home, ignore_errors=True)
+    floor, bridge = statistics.median(floors), statistics.median(bridges)
+    print(f'rounds: floor {[round(f) for f in floors]}, bridge {[round(b) for b in bridges]}')
+    print(f'bridge round trips ({COMMAND}): {bridge:.0f}/s')
+    print(f'floor round trips (bare reply handler): {floor:.0f}/s')
+    print(f'ratio: {bridge / floor:.2f}x the floor (goal 0.9x)')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

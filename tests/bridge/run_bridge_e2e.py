@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Runs the shell under Xvfb against a test page and checks the bridge's answers.
+
+remote: the page comes from a loopback server (a remote origin): every call is
+refused with the exact text, and alert, confirm, a _blank link and a
+notification show nothing.
+local: the page is a fixture under the shell's own origin: granted commands are
+answered, file access is confined, unknown handlers and ungranted commands fail
+with their texts.
+"""
+import argparse
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+IDENTIFIER = 'com.quorvane.desktop'
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, port, page, script):
+        super().__init__(('127.0.0.1', port), Handler)
+        self.page, self.script = page, script
+        self.results = None
+        self.requests = []
+        self.done = threading.Event()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.server.requests.append(self.path)
+        if self.path.startswith('/granted_identifiers.js'):
+            body, kind = self.server.script, 'text/javascript'
+        else:
+            body, kind = self.server.page, 'text/html'
+        self.send_response(200)
+        self.send_header('Content-Type', kind)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        length = int(self.headers.get('Content-Length', 0))
+        data = self.rfile.read(length)
+        self.send_response(204)
+        self.send_header('Access-Control-Allow-Origin', '*')
+        self.end_headers()
+        if self.path == '/results':
+            self.server.results = json.loads(data)
+            self.server.done.set()
+
+
+def viewable_windows(display_name):
+    """The top-level windows on the screen that are mapped, the root left out."""
+    env = dict(os.environ, DISPLAY=display_name)
+    found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--maxdepth', '1', '--name', ''],
+                           env=env, capture_output=True, text=True)
+    root = subprocess.run(['xwininfo', '-root'], env=env, capture_output=True, text=True).stdout
+    root_id = int(root.split('Window id:')[1].split()[0], 16)
+    return [w for w in found.stdout.split() if int(w) != root_id]
+
+
+class Check:
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, got, expected):
+        if got != expected:
+            self.failures.append(f'{what}: got {got!r}, expected {expected!r}')
+
+
+def expect_remote(results, check):
+    script = open(os.path.join(HERE, 'granted_identifiers.js')).read()
+    granted = len([c for c in results['calls'] if not c['cmd'] in (
+        'plugin:window|set_title', 'plugin:shell|execute', 'plugin:fs|write_file', 'plugin:webview|print',
+        'plugin:nosuch|thing', 'plugin:Window|title', 'do_something')])
+    check.equal('granted identifiers called', granted, 121)
+    for c in results['calls']:
+        check.equal(c['cmd'], c.get('error'), f"Command {c['cmd']} not allowed by ACL")
+    check.equal('exempt fetch', results['fetch'].get('error'), 'nothing waits in the channel under id 999')
+    check.equal('call with another key', results['wrongKey'], 'answered undefined')
+    check.equal('dropped call through the transport', results['droppedInvoke'], 'no reply')
+    check.equal('confirm answer', results['confirm'], False)
+    check.equal('notification permission', results['permission'], 'denied')
+    check.equal('call after hostile messages', results['afterFlood'].get('error'),
+                'Command plugin:app|version not allowed by ACL')
+    for c in results['hostile']:
+        if not c['error'].endswith('not allowed by ACL'):
+            check.failures.append(f"hostile call answered {c['error']!r}")
+    del script
+
+
+def expect_local(results, check, granted):
+    check.equal('activity_name', results['activityName'].get('error'),
+                'Command activity_name not found' if granted else 'Command plugin:window|activity_name not allowed by ACL')
+    check.equal('set_title', results['setTitle'].get('error'), 'Command plugin:window|set_title not allowed by ACL')
+    check.equal('application command', results['appCommand'].get('error'), 'Command do_something not found')
+    check.equal('exempt fetch', results['fetchMissing'].get('error'), 'nothing waits in the channel under id 999')
+    if not granted:
+        check.equal('inner_size', results['innerSize'].get('error'), 'Command plugin:window|inner_size not allowed by ACL')
+        return
+    check.equal('inner_size', results['innerSize'].get('value'), {'width': 1380, 'height': 880})
+    check.equal('scale_factor', results['scaleFactor'].get('value'), 1)
+    check.equal('version', results['version'].get('value'), '0.1.0')
+    check.equal('identifier', results['identifier'].get('value'), IDENTIFIER)
+    check.equal('read in $APPDATA', results['readInAppData'].get('value'), 'inside the scope\n')
+    check.equal('read below EBWebView', results['readWebviewData'].get('error'), 'forbidden path: EBWebView/note.txt')
+    home = results['home'].get('value')
+    check.equal('read in home', results['readHome'].get('error'), f'forbidden path: {home}/secret.txt')
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('mode', choices=['remote', 'local'])
+    p.add_argument('--program', required=True)
+    p.add_argument('--harness', action='store_true', help='the program is the bridge harness')
+    p.add_argument('--display', required=True)
+    p.add_argument('--port', type=int, default=0)
+    p.add_argument('--flood', type=int, default=0)
+    p.add_argument('--granted', action='store_true', help='the local page runs under the real grant table')
+    p.add_argument('--timeout', type=float, default=90)
+    a = p.parse_args()
+
+    home = tempfile.mkdtemp(prefix='bridge-e2e-')
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f'{home}/config', XDG_DATA_HOME=f'{home}/share',
+               XDG_CACHE_HOME=f'{home}/cache', DISPLAY=a.display, NO_AT_BRIDGE='1')
+    env.pop('DBUS_SESSION_BUS_ADDRESS', None)
+    app_data = f'{home}/share/{IDENTIFIER}'
+    os.makedirs(f'{app_data}/EBWebView', exist_ok=True)
+    open(f'{app_data}/note.txt', 'w').write('inside the scope\n')
+    open(f'{app_data}/EBWebView/note.txt', 'w').write('web view data\n')
+    open(f'{home}/secret.txt', 'w').write('private\n')
+
+    script = open(os.path.join(HERE, 'granted_identifiers.js'), 'rb').read()
+    server = Server(a.port, b'', script)
+    origin = f'http://127.0.0.1:{server.server_address[1]}'
+    template = 'remote_page.html' if a.mode == 'remote' else 'fixture/index.html'
+    page = open(os.path.join(HERE, template)).read()
+    page = page.replace('@ORIGIN@', origin).replace('@RESULTS_URL@', origin + '/results')
+    server.page = page.replace("params.get('flood') || 0", str(a.flood)).encode()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    args = [a.program]
+    if a.harness and a.mode == 'remote':
+        args += ['url', origin + '/']
+    elif a.harness:
+        folder = f'{home}/fixture'
+        os.makedirs(folder)
+        open(f'{folder}/index.html', 'wb').write(server.page)
+        args += ['folder', folder]
+
+    xvfb = subprocess.Popen(['Xvfb', a.display, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = None
+    check = Check()
+    try:
+        time.sleep(0.5)
+        program = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        errors = []
+        reader = threading.Thread(target=lambda: errors.append(program.stderr.read().decode(errors='replace')))
+        reader.start()
+        if not server.done.wait(a.timeout):
+            print('no results from the page within the time limit', file=sys.stderr)
+            return 1
+        if program.poll() is not None:
+            check.failures.append(f'the program ended early with status {program.returncode}')
+        else:
+            rss = [l for l in open(f'/proc/{program.pid}/status') if l.startswith('VmRSS')]
+            print('program memory after the page:', rss[0].split(':')[1].strip() if rss else 'unknown')
+        results = server.results
+        if a.mode == 'remote':
+            expect_remote(results, check)
+            time.sleep(1.5)  # time for a dialog, window or browser to appear, if any would
+            check.equal('viewable windows', len(viewable_windows(a.display)), 1)
+            check.equal('link opened', [r for r in server.requests if 'opened-by-link' in r], [])
+        else:
+            expect_local(results, check, a.granted)
+        if program.poll() is not None:
+            check.failures.append('the program did not keep running')
+    finally:
+        if program and program.poll() is None:
+            program.terminate()
+            program.wait(10)
+        if program:
+            reader.join(10)
+            stderr = ''.join(errors)
+            lines = stderr.splitlines()
+            dropped = [l for l in lines if l.startswith('trellis: dropped')]
+            print(f'{len(dropped)} messages dropped')
+            if 'runtime error' in stderr or 'AddressSanitizer' in stderr:
+                check.failures.append('sanitizer report on standard error')
+            for line in [l for l in lines if not l.startswith('trellis: dropped')][:60]:
+                print('stderr:', line)
+        xvfb.terminate()
+        xvfb.wait(10)
+        server.shutdown()
+        shutil.rmtree(home, ignore_errors=True)
+    for f in check.failures:
+        print('FAIL', f)
+    print(json.dumps(results)[:2000] if check.failures else 'all answers as expected')
+    return 1 if check.failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/bridge_texts.h"
+#include "core/message_bridge.h"
+#include "unit/fake_platform.h"
+
+namespace {
+
+using trellis::CallerOrigin;
+using trellis::CommandGrant;
+
+constexpr const char* kKey = "0123456789abcdefghij";
+constexpr const char* kAsset = "http://trellis.localhost/index.html";
+constexpr const char* kCloud = "https://app.quorvane.com/workspace";
+constexpr const char* kDevServer = "http://localhost:3000/";
+
+// Local grants to window "main" for a few identifiers, as the real table has them.
+const std::set<std::string> kGranted = {"plugin:dialog|message", "plugin:window|inner_size",
+                                        "plugin:window|activity_name", "plugin:ghost|thing"};
+
+std::optional<std::vector<CommandGrant>> fakeLookup(std::string_view identifier, std::string_view window,
+                                                    std::string_view, const CallerOrigin& origin) {
+    if (!kGranted.contains(std::string(identifier)) || origin.kind != CallerOrigin::Kind::Local || window != "main")
+        return std::nullopt;
+    return std::vector<CommandGrant>(2);
+}
+
+// Records the calls it answers; knows only the commands it is given.
+class RecordingModule final : public trellis::Plugin {
+public:
+    RecordingModule(std::string name, std::set<std::string> commands)
+        : name_(std::move(name)), commands_(std::move(commands)) {}
+    std::string_view name() const override { return name_; }
+    trellis::Result<void> initialize(trellis::App&, const nlohmann::json*) override { return trellis::success(); }
+    bool handles(std::string_view command) const override { return commands_.contains(std::string(command)); }
+    void invoke(const trellis::Invocation& call, trellis::Reply reply) override {
+        calls.push_back(std::string(call.command));
+        grantsSeen = call.grants.size();
+        reply(nlohmann::json{{"ran", call.command}, {"args", call.args}});
+    }
+    std::vector<std::string> calls;
+    std::size_t grantsSeen = 0;
+
+private:
+    std::string name_;
+    std::set<std::string> commands_;
+};
+
+struct Outcome {
+    bool replied = false;
+    std::optional<nlohmann::json> value;
+    std::string error;
+    std::optional<std::uint64_t> parked;
+};
+
+class BridgeTest : public testing::Test {
+protected:
+    BridgeTest() {
+        trellis::BridgeEnv env;
+        env.invokeKey = kKey;
+        env.lookup = fakeLookup;
+        env.findModule = [this](std::string_view name) -> trellis::Plugin* {
+            for (auto* m : {&dialog_, &window_, &channel_})
+                if (m->name() == name) return m;
+            return nullptr;
+        };
+        env.globalScope = [](std::string_view) { return nullptr; };
+        env.commandScope = [](std::uint64_t) { return nullptr; };
+        env.channel = &parked_;
+        bridge_.emplace(std::move(env));
+    }
+
+    Outcome call(const std::string& message, std::string_view page, std::string_view window = "main") {
+        Outcome out;
+        auto site = platform_.site();
+        bool delivered = bridge_->receive(message, {page, window, window, site}, [&](std::string envelope) {
+            EXPECT_FALSE(out.replied) << "second reply";
+            out.replied = true;
+            auto reply = nlohmann::json::parse(envelope);
+            if (reply.contains("ok")) out.value = reply["ok"];
+            if (reply.contains("err")) out.error = reply["err"];
+            if (reply.contains("channel")) out.parked = reply["channel"];
+        });
+        EXPECT_EQ(delivered, out.replied) << message;
+        return out;
+    }
+
+    static std::string message(std::string_view cmd, std::string_view key = kKey) {
+        return nlohmann::json{{"key", key}, {"cmd", cmd}, {"args", {{"n", 1}}}}.dump();
+    }
+
+    testing_support::FakePlatform platform_;
+    RecordingModule dialog_{"dialog", {"message"}};
+    RecordingModule window_{"window", {"inner_size"}};  // no handler for activity_name
+    RecordingModule channel_{std::string(trellis::kChannelModuleName), {"fetch"}};
+    trellis::ResultChannel parked_;
+    std::optional<trellis::MessageBridge> bridge_;
+};
+
+struct Row {
+    const char* name;
+    const char* page;
+    const char* window;
+    const char* identifier;
+    const char* error;  // empty: answered by the module
+};
+
+TEST_F(BridgeTest, FailureTableAndEdgeCases) {
+    const Row rows[] = {
+        {"granted local call is dispatched", kAsset, "main", "plugin:dialog|message", ""},
+        {"no grant: remote page", kCloud, "main", "plugin:dialog|message", "Command plugin:dialog|message not allowed by ACL"},
+        {"no grant: development server", kDevServer, "main", "plugin:window|inner_size",
+         "Command plugin:window|inner_size not allowed by ACL"},
+        {"no grant: command outside the table", kAsset, "main", "plugin:window|set_title",
+         "Command plugin:window|set_title not allowed by ACL"},
+        {"no grant: other window label", kAsset, "other", "plugin:dialog|message",
+         "Command plugin:dialog|message not allowed by ACL"},
+        {"no grant: case differs", kAsset, "main", "plugin:Dialog|message", "Command plugin:Dialog|message not allowed by ACL"},
+        {"remote unknown module refused before lookup of modules", kCloud, "main", "plugin:nosuch|x",
+         "Command plugin:nosuch|x not allowed by ACL"},
+        {"granted but no module of that name", kAsset, "main", "plugin:ghost|thing", "plugin ghost not found"},
+        {"granted but module has no handler", kAsset, "main", "plugin:window|activity_name",
+         "Command activity_name not found"},
+        {"application command from local page", kAsset, "main", "do_something", "Command do_something not found"},
+        {"application command from remote page", kCloud, "main", "do_something",
+         "Command do_something not allowed by ACL"},
+        {"exempt channel fetch from local page", kAsset, "main", "plugin:__trellis_channel__|fetch", ""},
+        {"exempt channel fetch from remote page", kCloud, "main", "plugin:__trellis_channel__|fetch", ""},
+    };
+    for (const Row& row : rows) {
+        auto out = call(message(row.identifier), row.page, row.window);
+        ASSERT_TRUE(out.replied) << row.name;
+        if (*row.error) {
+            EXPECT_EQ(out.error, row.error) << row.name;
+            EXPECT_FALSE(out.value) << row.name;
+        } else {
+            EXPECT_TRUE(out.error.empty()) << row.name << ": " << out.error;
+            ASSERT_TRUE(out.value) << row.name;
+            EXPECT_EQ((*out.value)["args"], (nlohmann::json{{"n", 1}})) << row.name;
+        }
+    }
+    // Only the admitted calls reached modules; refusals consulted none.
+    EXPECT_EQ(dialog_.calls, std::vector<std::string>{"message"});
+    EXPECT_EQ(dialog_.grantsSeen, 2u);
+    EXPECT_TRUE(window_.calls.empty());
+    EXPECT_EQ(channel_.calls, (std::vector<std::string>{"fetch", "fetch"}));
+    EXPECT_EQ(channel_.grantsSeen, 0u);
+}
+
+TEST_F(BridgeTest, DropsWrongKeysAndMalformedMessagesWithOneQuietLine) {
+    const std::string secretArg = "payload-secret-7731";
+    const std::pair<const char*, std::string> rows[] = {
+        {"other key", nlohmann::json{{"key", "x" + std::string(kKey).substr(1)}, {"cmd", "plugin:dialog|message"},
+                                     {"args", {{"s", secretArg}}}}.dump()},
+        {"key a prefix of the real one", message("plugin:dialog|message", std::string(kKey).substr(0, 19))},
+        {"key longer than the real one", message("plugin:dialog|message", std::string(kKey) + "z")},
+        {"missing key", nlohmann::json{{"cmd", "plugin:dialog|message"}, {"args", {{"s", secretArg}}}}.dump()},
+        {"not JSON", "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":" + secretArg},
+        {"array", "[1,2,3]"},
+        {"key of the wrong type", nlohmann::json{{"key", 5}, {"cmd", "plugin:dialog|message"}}.dump()},
+        {"command of the wrong type", nlohmann::json{{"key", kKey}, {"cmd", {1, 2}}}.dump()},
+        {"empty command", nlohmann::json{{"key", kKey}, {"cmd", ""}}.dump()},
+        {"arguments not an object", nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", secretArg}}.dump()},
+        {"empty text", ""},
+        {"bytes that are not UTF-8", "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\xff|x\"}"},
+    };
+    for (const auto& [name, text] : rows) {
+        testing::internal::CaptureStderr();
+        auto out = call(text, kAsset);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(out.replied) << name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << name << ": " << err;
+        EXPECT_EQ(err.find(kKey), std::string::npos) << name;
+        EXPECT_EQ(err.find(std::string(kKey).substr(1)), std::string::npos) << name;
+        EXPECT_EQ(err.find(secretArg), std::string::npos) << name;
+    }
+    EXPECT_TRUE(dialog_.calls.empty());
+    // The bridge goes on answering after all of them.
+    EXPECT_TRUE(call(message("plugin:dialog|message"), kAsset).value);
+}
+
+TEST_F(BridgeTest, MissingArgumentsAreAnEmptyObject) {
+    auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}}.dump(), kAsset);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ((*out.value)["args"], nlohmann::json::object());
+}
+
+TEST_F(BridgeTest, LargeResultsWaitInTheChannelExceptWhatTheChannelHandsOut) {
+    const std::string big(trellis::kChannelThreshold + 1, 'x');
+    auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
+    ASSERT_TRUE(out.parked);
+    auto payload = parked_.take(*out.parked);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(nlohmann::json::parse(*payload)["args"]["s"], big);
+    EXPECT_FALSE(parked_.take(*out.parked)) << "handed out once";
+
+    out = call(nlohmann::json{{"key", kKey}, {"cmd", trellis::kChannelFetchIdentifier}, {"args", {{"s", big}}}}.dump(),
+               kCloud);
+    EXPECT_FALSE(out.parked);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ((*out.value)["args"]["s"], big);
+}
+
+TEST_F(BridgeTest, OddUnicodeInIdentifiersIsEchoedAsSent) {
+    auto out = call("{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\u00e9\\ud83d\\ude00|x\"}", kCloud);
+    EXPECT_EQ(out.error, "Command plugin:\u00e9\U0001F600|x not allowed by ACL");
+}
+
+TEST(BridgeTexts, FillReplacesThePlaceholderWithTheValueAsSent) {
+    EXPECT_EQ(trellis::texts::fill(trellis::texts::kNotAllowedByAcl, "plugin:x|{}"),
+              "Command plugin:x|{} not allowed by ACL");
+    EXPECT_EQ(trellis::texts::fill(trellis::texts::kForbiddenPath, "/a/../b"), "forbidden path: /a/../b");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Runs one command of a module against the fake desktop and waits for its
+// answer, turning the main loop for commands that answer from a worker.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "trellis/plugin.h"
+#include "unit/fake_platform.h"
+
+namespace testing_support {
+
+class ModuleRunner {
+public:
+    ModuleRunner() {
+        platform.appContext.config.identifier = "com.quorvane.desktop";
+        platform.appContext.config.version = "0.1.0";
+        platform.appContext.config.displayName = "Quorvane Zeduzuzo OS";
+    }
+
+    trellis::Result<nlohmann::json> run(trellis::Plugin& module, std::string_view command,
+                                        nlohmann::json args = nlohmann::json::object(),
+                                        const trellis::ScopeLists* globalScope = nullptr) {
+        EXPECT_TRUE(module.handles(command)) << command;
+        auto site = platform.site();
+        const std::vector<trellis::CommandGrant> grants(1);
+        trellis::Invocation call{command, args, grants, {}, globalScope, site};
+        std::optional<trellis::Result<nlohmann::json>> answer;
+        module.invoke(call, [&](trellis::Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
+        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        while (!answer && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
+        if (!answer) return trellis::Error{"no answer"};
+        return std::move(*answer);
+    }
+
+    FakePlatform platform;
+};
+
+inline std::string errorOf(const trellis::Result<nlohmann::json>& r) { return r ? "" : r.error().message; }
+
+}  // namespace testing_support

@@ -1,0 +1,101 @@
+#include "core/message_bridge.h"
+
+#include <cstdio>
+
+#include "core/bridge_texts.h"
+#include "core/page_call.h"
+
+namespace trellis {
+namespace {
+
+constexpr std::string_view kModulePrefix = "plugin:";
+
+// Identifiers and texts from pages may hold bytes that are not UTF-8.
+std::string toText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool keysEqual(std::string_view a, std::string_view b) {
+    // Constant time over the expected key's length, so timing says nothing of it.
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (std::size_t i = 0; i < b.size(); ++i) diff |= static_cast<unsigned char>(b[i] ^ (i < a.size() ? a[i] : 0));
+    return diff == 0;
+}
+
+void dropLine(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace
+
+Reply MessageBridge::replyTo(Deliver deliver, bool mayPark) const {
+    return [deliver = std::move(deliver), mayPark, channel = env_.channel](Result<nlohmann::json> result) {
+        if (!result) {
+            deliver(toText({{"err", result.error().message}}));
+            return;
+        }
+        std::string text = toText(result.value());
+        if (mayPark && channel && text.size() > kChannelThreshold) {
+            deliver(nlohmann::json{{"channel", channel->park(std::move(text))}}.dump());
+            return;
+        }
+        deliver("{\"ok\":" + text + "}");
+    };
+}
+
+bool MessageBridge::receive(std::string_view message, const CallPlace& place, Deliver deliver) const {
+    auto call = readPageCall(message);
+    if (!call) {
+        dropLine(texts::kMalformedCallLine);
+        return false;
+    }
+    if (!keysEqual(call->key, env_.invokeKey)) {
+        dropLine(texts::kKeyMismatchLine);
+        return false;
+    }
+
+    // Whatever the channel hands out is large already; it never parks again.
+    Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier);
+    const CallerOrigin origin = classifyOrigin(place.pageUrl, env_.origins);
+    auto grants = env_.lookup(call->identifier, place.windowLabel, place.webviewLabel, origin);
+
+    const bool isModuleCommand = std::string_view(call->identifier).starts_with(kModulePrefix);
+    const bool appCommandFromLocal =
+        !isModuleCommand && origin.kind == CallerOrigin::Kind::Local && !env_.hasAppManifest;
+    if (!grants && !appCommandFromLocal && call->identifier != kChannelFetchIdentifier) {
+        reply(Error{texts::fill(texts::kNotAllowedByAcl, call->identifier)});
+        return true;
+    }
+    dispatch(call->identifier, call->args, grants ? *grants : std::vector<CommandGrant>{}, place.site, reply);
+    return true;
+}
+
+void MessageBridge::dispatch(std::string_view identifier, const nlohmann::json& args,
+                             const std::vector<CommandGrant>& grants, CallSite& site, Reply& reply) const {
+    if (!identifier.starts_with(kModulePrefix)) {
+        // The shell's default application handler knows no command.
+        reply(Error{texts::fill(texts::kCommandNotFound, identifier)});
+        return;
+    }
+    std::string_view rest = identifier.substr(kModulePrefix.size());
+    const auto bar = rest.find('|');
+    const std::string_view moduleName = rest.substr(0, bar);
+    const std::string_view command = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+
+    Plugin* module = env_.findModule(moduleName);
+    if (!module) {
+        reply(Error{texts::fill(texts::kPluginNotFound, moduleName)});
+        return;
+    }
+    if (!module->handles(command)) {
+        reply(Error{texts::fill(texts::kCommandNotFound, command)});
+        return;
+    }
+    Invocation invocation{command, args, grants, {}, env_.globalScope(moduleName), site};
+    for (const auto& grant : grants)
+        if (grant.scopeKey)
+            if (const ScopeLists* scope = env_.commandScope(*grant.scopeKey)) invocation.commandScopes.push_back(scope);
+    module->invoke(invocation, std::move(reply));
+}
+
+}  // namespace trellis

@@ -1,0 +1,24 @@
+#include "call_site.h"
+#include "modules/args.h"
+#include "modules/core_modules.h"
+
+namespace trellis {
+namespace {
+
+class ResourcesModule final : public CommandModule {
+public:
+    ResourcesModule() : CommandModule("resources") {
+        onSync("close", [](const Invocation& call) -> Result<nlohmann::json> {
+            auto rid = arg<std::uint64_t>(call.args, "rid");
+            if (!rid) return rid.error();
+            if (!call.site.resources.close(rid.value())) return Error{"resource id " + std::to_string(rid.value()) + " is invalid"};
+            return nlohmann::json(nullptr);
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> makeResourcesModule() { return std::make_unique<ResourcesModule>(); }
+
+}  // namespace trellis
