@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/asset_server.h"
-#include "gtk/gtk_ptr.h"
+#include "core/gobject_ptr.h"
 #include "gtk/gtk_window.h"
 
 namespace trellis {

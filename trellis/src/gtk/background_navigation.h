@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "gtk/gtk_ptr.h"
+#include "core/gobject_ptr.h"
 
 namespace trellis {
 

@@ -9,7 +9,7 @@
 #include "core/app_paths.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/bridge_setup.h"
-#include "gtk/gtk_ptr.h"
+#include "core/gobject_ptr.h"
 #include "gtk/gtk_window.h"
 
 namespace trellis {

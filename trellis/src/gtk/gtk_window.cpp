@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "gtk/gtk_ptr.h"
+#include "core/gobject_ptr.h"
 
 namespace trellis {
 namespace {
