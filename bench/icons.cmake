@@ -1,4 +1,3 @@
 # Decoding the default window icon, which lies on the start-up path.
 add_executable(bench_window_icon ${CMAKE_CURRENT_SOURCE_DIR}/window_icon_bench.cpp)
-target_include_directories(bench_window_icon PRIVATE ${CMAKE_SOURCE_DIR}/trellis/src)
-target_link_libraries(bench_window_icon PRIVATE quorvane_app trellis benchmark::benchmark_main)
+target_link_libraries(bench_window_icon PRIVATE quorvane_app trellis_internals benchmark::benchmark_main)

@@ -30,8 +30,8 @@ endforeach()
 # server built from the real asset server and policy completion.
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 add_executable(start_page_server browser/start_page_server.cpp)
-target_include_directories(start_page_server PRIVATE ${CMAKE_SOURCE_DIR}/trellis/src)
-target_link_libraries(start_page_server PRIVATE quorvane-desktop_values quorvane_app trellis PkgConfig::SOUP)
+target_include_directories(start_page_server PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(start_page_server PRIVATE quorvane-desktop_values quorvane_app trellis_internals PkgConfig::SOUP)
 find_program(NODE_EXECUTABLE node REQUIRED)
 add_test(NAME browser_start_page
   COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/browser/start_page.test.mjs)

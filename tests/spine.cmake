@@ -25,8 +25,7 @@ spine_e2e(no-display quorvane-desktop 0)
 # The focus rule of the GTK back end, driven through the program's setup hook.
 pkg_check_modules(SPINE_X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(focus_rule_probe ${CMAKE_SOURCE_DIR}/tests/e2e/focus_rule_probe.cpp)
-target_include_directories(focus_rule_probe PRIVATE ${CMAKE_SOURCE_DIR}/trellis/src)
-target_link_libraries(focus_rule_probe PRIVATE quorvane_app trellis PkgConfig::WEBKIT PkgConfig::SPINE_X11)
+target_link_libraries(focus_rule_probe PRIVATE quorvane_app trellis_internals PkgConfig::SPINE_X11)
 spine_e2e(focus-rule focus_rule_probe 152)
 
 # Allocation failure: the byte count on standard error, then the process ends.

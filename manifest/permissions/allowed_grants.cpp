@@ -3,7 +3,6 @@
 // identifier are alike; both are kept.
 #include <string_view>
 
-#include "lib/fatal_stop.h"
 #include "manifest/app_manifest.h"
 #include "manifest/permissions/permissions.h"
 
@@ -141,12 +140,11 @@ constexpr GrantedCommand kGrantedCommands[] = {
 
 }  // namespace
 
-trellis::GrantTable allowedGrants() {
+trellis::GrantTable allowedGrants(const trellis::GlobPattern& mainWindow) {
     trellis::GrantTable table;
     for (const auto& row : kGrantedCommands) {
         std::vector<trellis::CommandGrant> grants(static_cast<std::size_t>(row.grants));
-        for (auto& grant : grants)
-            grant.windowPatterns.push_back(expectOk(trellis::GlobPattern::compile(kMainWindowLabel)));
+        for (auto& grant : grants) grant.windowPatterns.push_back(mainWindow);
         table.emplace_hint(table.end(), std::string(row.identifier), std::move(grants));
     }
     return table;

@@ -11,7 +11,7 @@ trellis::CatalogueTable catalogueTable();
 
 // The allowed grants: 121 identifiers, 150 grants, each for window "main" and
 // the local origin. A window pattern that fails to compile is a fatal stop.
-trellis::GrantTable allowedGrants();
+trellis::GrantTable allowedGrants(const trellis::GlobPattern& mainWindow);
 
 // The file-access module's global scope ("fs" entry of the global scopes).
 trellis::ScopeLists fsGlobalScope();

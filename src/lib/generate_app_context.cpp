@@ -44,7 +44,7 @@ trellis::AppContext generateAppContext(EmbeddedAssetSet assets) {
     // no deny grant and no per-grant scope.
     trellis::CatalogueTable catalogues = m::catalogueTable();
     trellis::ResolvedGrants grants;
-    grants.allowGrants = m::allowedGrants();
+    grants.allowGrants = m::allowedGrants(expectOk(trellis::GlobPattern::compile(m::kMainWindowLabel)));
     grants.globalScopes.emplace("fs", m::fsGlobalScope());
     grants.hasAppManifest = false;
     context.permissionAuthority = trellis::AccessAuthority(std::move(catalogues), std::move(grants));

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "lib/context_thread.h"
 #include "lib/setup_hook.h"
@@ -13,15 +12,8 @@
 namespace quorvane {
 namespace {
 
-[[noreturn]] void stop(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    std::_Exit(101);
-}
-
-void registerModule(trellis::Builder& builder, std::unique_ptr<trellis::Plugin> module) {
-    if (auto registered = builder.plugin(std::move(module)); !registered)
-        stop(std::string(kValidPlugin) + ": " + registered.error().message);
+void registerModule(trellis::Builder& builder, std::unique_ptr<trellis::Module> module) {
+    TRELLIS_MUST(builder.addModule(std::move(module)), kValidPlugin);
 }
 
 }  // namespace
@@ -36,13 +28,11 @@ void run() {
     builder.setup(setupHook);
 
     EmbeddedAssetSet assets = embeddedAssetSet();
-    auto built = buildContextOnThread(assets);
-    if (!built) stop(std::string(kThreadCreationFailed) + ": " + built.error().message);
-    if (!built.value()) stop(std::string(kContextBuildFailed));
+    auto context = TRELLIS_MUST(buildContextOnThread(assets), kThreadCreationFailed);
+    if (!context) trellis::fatalStop(kContextBuildFailed);
 
-    auto shell = std::move(builder).build(std::move(*built.value()));
-    if (!shell) stop(std::string(kShellBuildFailed) + ": " + shell.error().message);
-    int status = shell.value()->run();
+    auto shell = TRELLIS_MUST(std::move(builder).build(std::move(*context)), kShellBuildFailed);
+    int status = shell->run();
     std::fflush(stdout);
     std::exit(status);
 }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     auto builder = trellis::Builder::makeDefault();
     for (auto make : {trellis::shellModule, trellis::notificationModule, trellis::dialogModule, trellis::fsModule,
                       trellis::deepLinkModule})
-        if (!builder.plugin(make()).ok()) return 101;
+        if (!builder.addModule(make()).ok()) return 101;
 
     trellis::AppContext context;
     context.config.displayName = "Quorvane Zeduzuzo OS";

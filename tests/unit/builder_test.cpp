@@ -9,7 +9,7 @@
 
 namespace {
 
-class TaggedModule final : public trellis::Plugin {
+class TaggedModule final : public trellis::Module {
 public:
     TaggedModule(std::string name, int tag) : name_(std::move(name)), tag_(tag) {}
     std::string_view name() const override { return name_; }
@@ -23,7 +23,7 @@ private:
 
 std::vector<std::string> names(const trellis::Builder& builder) {
     std::vector<std::string> out;
-    for (const auto& module : builder.plugins()) out.emplace_back(module->name());
+    for (const auto& module : builder.modules()) out.emplace_back(module->name());
     return out;
 }
 
@@ -31,28 +31,28 @@ TEST(Builder, RegistersTheFiveExtensionModulesInOrder) {
     auto builder = trellis::Builder::makeDefault();
     for (auto make : {trellis::shellModule, trellis::notificationModule, trellis::dialogModule, trellis::fsModule,
                       trellis::deepLinkModule})
-        ASSERT_TRUE(builder.plugin(make()).ok());
+        ASSERT_TRUE(builder.addModule(make()).ok());
     EXPECT_EQ(names(builder), (std::vector<std::string>{"shell", "notification", "dialog", "fs", "deep-link"}));
 }
 
 TEST(Builder, SameNamedModuleIsRemovedThenAppendedAtTheEnd) {
     auto builder = trellis::Builder::makeDefault();
-    ASSERT_TRUE(builder.plugin(std::make_unique<TaggedModule>("a", 1)).ok());
-    ASSERT_TRUE(builder.plugin(std::make_unique<TaggedModule>("b", 2)).ok());
-    ASSERT_TRUE(builder.plugin(std::make_unique<TaggedModule>("a", 3)).ok());
+    ASSERT_TRUE(builder.addModule(std::make_unique<TaggedModule>("a", 1)).ok());
+    ASSERT_TRUE(builder.addModule(std::make_unique<TaggedModule>("b", 2)).ok());
+    ASSERT_TRUE(builder.addModule(std::make_unique<TaggedModule>("a", 3)).ok());
     ASSERT_EQ(names(builder), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(static_cast<const TaggedModule&>(*builder.plugins()[1]).tag(), 3);
+    EXPECT_EQ(static_cast<const TaggedModule&>(*builder.modules()[1]).tag(), 3);
 }
 
 TEST(Builder, RefusesReservedNames) {
     auto builder = trellis::Builder::makeDefault();
     for (const char* reserved : {"core", "trellis"}) {
-        auto result = builder.plugin(std::make_unique<TaggedModule>(reserved, 0));
+        auto result = builder.addModule(std::make_unique<TaggedModule>(reserved, 0));
         ASSERT_FALSE(result.ok()) << reserved;
         EXPECT_NE(result.error().message.find(reserved), std::string::npos) << reserved;
     }
-    EXPECT_TRUE(builder.plugins().empty());
-    EXPECT_TRUE(builder.plugin(std::make_unique<TaggedModule>("Core", 0)).ok()) << "names compare exactly";
+    EXPECT_TRUE(builder.modules().empty());
+    EXPECT_TRUE(builder.addModule(std::make_unique<TaggedModule>("Core", 0)).ok()) << "names compare exactly";
 }
 
 TEST(Builder, InvokeKeyIsTwentyZ85CharactersOfSixteenRandomBytes) {

@@ -8,15 +8,17 @@ namespace {
 using testing_support::errorOf;
 using testing_support::ModuleRunner;
 
-std::unique_ptr<trellis::Plugin> coreModule(std::string_view name) {
-    for (auto& module : trellis::makeCoreModules())
+trellis::ResultChannel unusedChannel;
+
+std::unique_ptr<trellis::Module> coreModule(std::string_view name) {
+    for (auto& module : trellis::makeCoreModules(unusedChannel))
         if (module->name() == name) return std::move(module);
     return nullptr;
 }
 
 TEST(CoreModules, RegisteredInOrderWithTheChannelLast) {
     std::vector<std::string> names;
-    for (const auto& module : trellis::makeCoreModules()) names.emplace_back(module->name());
+    for (const auto& module : trellis::makeCoreModules(unusedChannel)) names.emplace_back(module->name());
     EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
                                                "menu", "tray", "__trellis_channel__"}));
 }
@@ -140,10 +142,11 @@ TEST(ImageAndResources, ImagesLiveUntilClosed) {
 
 TEST(ChannelModule, HandsOutEachParkedResultOnce) {
     ModuleRunner runner;
-    trellis::ChannelModule channel;
-    const auto id = channel.channel().park(R"({"big":true})");
-    EXPECT_EQ(runner.run(channel, "fetch", {{"id", id}}).value(), (nlohmann::json{{"big", true}}));
-    EXPECT_FALSE(runner.run(channel, "fetch", {{"id", id}}));
+    trellis::ResultChannel parked;
+    auto channel = trellis::makeChannelModule(parked);
+    const auto id = parked.park(R"({"big":true})");
+    EXPECT_EQ(runner.run(*channel, "fetch", {{"id", id}}).value(), (nlohmann::json{{"big", true}}));
+    EXPECT_FALSE(runner.run(*channel, "fetch", {{"id", id}}));
 }
 
 TEST(MenuModule, BuildsMenusAndPopsThemUp) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "call_site.h"
-#include "platform.h"
+#include "gtk/image_decoding.h"
+#include "trellis/call_site.h"
+#include "trellis/platform.h"
 
 namespace testing_support {
 
@@ -19,6 +20,8 @@ public:
     int toggles = 0;
 
     const std::string& label() const override { return labelText; }
+    trellis::Result<void> show() override { return trellis::success(); }
+    trellis::Result<void> setFocus() override { return trellis::success(); }
     trellis::PixelPosition innerPosition() const override { return {270, 100}; }
     trellis::PixelPosition outerPosition() const override { return {270, 100}; }
     trellis::PixelSize innerSize() const override { return inner; }
@@ -70,6 +73,10 @@ public:
         return static_cast<std::uint32_t>(notified.size());
     }
     void closeNotification(std::uint32_t id) override { closed.push_back(id); }
+    // The desktop's real decoder: it needs no display.
+    trellis::Result<trellis::RgbaImage> decodeImage(std::span<const std::uint8_t> bytes) const override {
+        return trellis::decodeRgba(bytes);
+    }
     std::vector<std::uint32_t> closed;
 
     trellis::ResourceTable resources;

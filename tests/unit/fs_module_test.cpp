@@ -35,7 +35,7 @@ protected:
     testing_support::TempXdgHome home_;
     trellis::ScopeLists scope_;
     testing_support::ModuleRunner runner_;
-    std::unique_ptr<trellis::Plugin> module_ = trellis::fsModule();
+    std::unique_ptr<trellis::Module> module_ = trellis::fsModule();
 };
 
 TEST_F(FsModuleTest, ReadsInsideTheScope) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-using trellis::CallerOrigin;
 using trellis::CommandGrant;
 
 constexpr const char* kKey = "0123456789abcdefghij";
@@ -19,19 +18,19 @@ constexpr const char* kAsset = "http://trellis.localhost/index.html";
 constexpr const char* kCloud = "https://app.quorvane.com/workspace";
 constexpr const char* kDevServer = "http://localhost:3000/";
 
-// Local grants to window "main" for a few identifiers, as the real table has them.
-const std::set<std::string> kGranted = {"plugin:dialog|message", "plugin:window|inner_size",
-                                        "plugin:window|activity_name", "plugin:ghost|thing"};
-
-std::optional<std::vector<CommandGrant>> fakeLookup(std::string_view identifier, std::string_view window,
-                                                    std::string_view, const CallerOrigin& origin) {
-    if (!kGranted.contains(std::string(identifier)) || origin.kind != CallerOrigin::Kind::Local || window != "main")
-        return std::nullopt;
-    return std::vector<CommandGrant>(2);
+// Two local grants to window "main" for each of a few identifiers, as the real table has them.
+trellis::AccessAuthority grantedAuthority() {
+    trellis::ResolvedGrants grants;
+    CommandGrant toMain;
+    toMain.windowPatterns.push_back(trellis::GlobPattern::compile("main").value());
+    for (const char* identifier :
+         {"plugin:dialog|message", "plugin:window|inner_size", "plugin:window|activity_name", "plugin:ghost|thing"})
+        grants.allowGrants.emplace(identifier, std::vector<CommandGrant>(2, toMain));
+    return trellis::AccessAuthority({}, std::move(grants));
 }
 
 // Records the calls it answers; knows only the commands it is given.
-class RecordingModule final : public trellis::Plugin {
+class RecordingModule final : public trellis::Module {
 public:
     RecordingModule(std::string name, std::set<std::string> commands)
         : name_(std::move(name)), commands_(std::move(commands)) {}
@@ -60,25 +59,22 @@ struct Outcome {
 
 class BridgeTest : public testing::Test {
 protected:
-    BridgeTest() {
-        trellis::BridgeEnv env;
-        env.invokeKey = kKey;
-        env.lookup = fakeLookup;
-        env.findModule = [this](std::string_view name) -> trellis::Plugin* {
-            for (auto* m : {&dialog_, &window_, &channel_})
-                if (m->name() == name) return m;
-            return nullptr;
-        };
-        env.globalScope = [](std::string_view) { return nullptr; };
-        env.commandScope = [](std::uint64_t) { return nullptr; };
-        env.channel = &parked_;
-        bridge_.emplace(std::move(env));
+    static trellis::ModuleList recordingModules() {
+        trellis::ModuleList modules;
+        modules.push_back(std::make_unique<RecordingModule>("dialog", std::set<std::string>{"message"}));
+        // no handler for activity_name
+        modules.push_back(std::make_unique<RecordingModule>("window", std::set<std::string>{"inner_size"}));
+        modules.push_back(
+            std::make_unique<RecordingModule>(std::string(trellis::kChannelModuleName), std::set<std::string>{"fetch"}));
+        return modules;
     }
+    RecordingModule& module(std::size_t index) { return static_cast<RecordingModule&>(*modules_[index]); }
 
     Outcome call(const std::string& message, std::string_view page, std::string_view window = "main") {
         Outcome out;
+        platform_.window.labelText = window;
         auto site = platform_.site();
-        bool delivered = bridge_->receive(message, {page, window, window, site}, [&](std::string envelope) {
+        bool delivered = bridge_.receive(message, page, site, [&](std::string envelope) {
             EXPECT_FALSE(out.replied) << "second reply";
             out.replied = true;
             auto reply = nlohmann::json::parse(envelope);
@@ -95,11 +91,13 @@ protected:
     }
 
     testing_support::FakePlatform platform_;
-    RecordingModule dialog_{"dialog", {"message"}};
-    RecordingModule window_{"window", {"inner_size"}};  // no handler for activity_name
-    RecordingModule channel_{std::string(trellis::kChannelModuleName), {"fetch"}};
+    trellis::ModuleList modules_ = recordingModules();
+    RecordingModule& dialog_ = module(0);
+    RecordingModule& window_ = module(1);
+    RecordingModule& channel_ = module(2);
     trellis::ResultChannel parked_;
-    std::optional<trellis::MessageBridge> bridge_;
+    trellis::AccessAuthority authority_ = grantedAuthority();
+    trellis::MessageBridge bridge_{authority_, modules_, kKey, {}, parked_};
 };
 
 struct Row {

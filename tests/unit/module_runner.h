@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "trellis/plugin.h"
+#include "trellis/module.h"
 #include "unit/fake_platform.h"
 
 namespace testing_support {
@@ -19,7 +19,7 @@ public:
         platform.appContext.config.displayName = "Quorvane Zeduzuzo OS";
     }
 
-    trellis::Result<nlohmann::json> run(trellis::Plugin& module, std::string_view command,
+    trellis::Result<nlohmann::json> run(trellis::Module& module, std::string_view command,
                                         nlohmann::json args = nlohmann::json::object(),
                                         const trellis::ScopeLists* globalScope = nullptr) {
         EXPECT_TRUE(module.handles(command)) << command;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/icon_pixels.h"
-#include "gtk/window_icon_decoder.h"
+#include "shell/backend.h"
 #include "lib/generate_app_context.h"
 #include "lib/window_icon_image.h"
 #include "trellis/window_icon.h"

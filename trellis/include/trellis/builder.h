@@ -7,7 +7,7 @@
 
 #include "trellis/app.h"
 #include "trellis/context.h"
-#include "trellis/plugin.h"
+#include "trellis/module.h"
 #include "trellis/result.h"
 
 namespace trellis {
@@ -29,10 +29,10 @@ public:
 
     // Replaces a module of the same name (removed first, the new one appended);
     // refuses the shell's reserved names.
-    Result<void> plugin(std::unique_ptr<Plugin> module);
+    Result<void> addModule(std::unique_ptr<Module> module);
     void setup(SetupHook hook);
 
-    const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
+    const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
     const std::string& invokeKey() const { return invokeKey_; }
 
     // Builds the shell from the context: app manager, event loop, core modules,
@@ -41,7 +41,7 @@ public:
 
 private:
     Builder() = default;
-    std::vector<std::unique_ptr<Plugin>> plugins_;
+    std::vector<std::unique_ptr<Module>> modules_;
     SetupHook setup_;
     std::string invokeKey_;
 };

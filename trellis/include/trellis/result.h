@@ -1,6 +1,7 @@
 #pragma once
 // Errors are values inside the shell: a Result holds either a value or an Error.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -21,8 +22,9 @@ public:
 
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const Error& error() const { return std::get<1>(state_); }
+    T value() && { return std::get<0>(std::move(state_)); }
+    const Error& error() const& { return std::get<1>(state_); }
+    Error error() && { return std::get<1>(std::move(state_)); }
 
 private:
     std::variant<T, Error> state_;
@@ -36,7 +38,9 @@ public:
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return error_; }
+    void value() const {}
+    const Error& error() const& { return error_; }
+    Error error() && { return std::move(error_); }
 
 private:
     Error error_;
@@ -45,4 +49,26 @@ private:
 
 inline Result<void> success() { return {}; }
 
+// Ends the process with status 101 after writing line to standard error: the
+// one way start-up fails for good, in the shell and in the program alike.
+[[noreturn]] void fatalStop(std::string_view line);
+
 }  // namespace trellis
+
+// The value of a Result, or a return of its error from the enclosing function
+// (which returns a Result or an Error).
+#define TRELLIS_TRY(expression)                                  \
+    ({                                                           \
+        auto&& trellisTried_ = (expression);                     \
+        if (!trellisTried_) return std::move(trellisTried_).error(); \
+        std::move(trellisTried_).value();                        \
+    })
+
+// The value of a Result that must hold one; otherwise a fatal stop whose line
+// is prefix, ": " and the error.
+#define TRELLIS_MUST(expression, prefix)                                                        \
+    ({                                                                                          \
+        auto&& trellisMust_ = (expression);                                                     \
+        if (!trellisMust_) ::trellis::fatalStop(std::string(prefix) + ": " + trellisMust_.error().message); \
+        std::move(trellisMust_).value();                                                        \
+    })

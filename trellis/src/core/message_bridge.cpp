@@ -4,6 +4,7 @@
 
 #include "core/bridge_texts.h"
 #include "core/page_call.h"
+#include "trellis/call_site.h"
 
 namespace trellis {
 namespace {
@@ -29,13 +30,13 @@ void dropLine(std::string_view line) {
 }  // namespace
 
 Reply MessageBridge::replyTo(Deliver deliver, bool mayPark) const {
-    return [deliver = std::move(deliver), mayPark, channel = env_.channel](Result<nlohmann::json> result) {
+    return [deliver = std::move(deliver), mayPark, channel = &channel_](Result<nlohmann::json> result) {
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
         }
         std::string text = toText(result.value());
-        if (mayPark && channel && text.size() > kChannelThreshold) {
+        if (mayPark && text.size() > kChannelThreshold) {
             deliver(nlohmann::json{{"channel", channel->park(std::move(text))}}.dump());
             return;
         }
@@ -43,30 +44,38 @@ Reply MessageBridge::replyTo(Deliver deliver, bool mayPark) const {
     };
 }
 
-bool MessageBridge::receive(std::string_view message, const CallPlace& place, Deliver deliver) const {
+Module* MessageBridge::findModule(std::string_view name) const {
+    for (const auto& module : modules_)
+        if (module->name() == name) return module.get();
+    return nullptr;
+}
+
+bool MessageBridge::receive(std::string_view message, std::string_view pageUrl, CallSite& site,
+                            Deliver deliver) const {
     auto call = readPageCall(message);
     if (!call) {
         dropLine(texts::kMalformedCallLine);
         return false;
     }
-    if (!keysEqual(call->key, env_.invokeKey)) {
+    if (!keysEqual(call->key, invokeKey_)) {
         dropLine(texts::kKeyMismatchLine);
         return false;
     }
 
     // Whatever the channel hands out is large already; it never parks again.
     Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier);
-    const CallerOrigin origin = classifyOrigin(place.pageUrl, env_.origins);
-    auto grants = env_.lookup(call->identifier, place.windowLabel, place.webviewLabel, origin);
+    const CallerOrigin origin = classifyOrigin(pageUrl, origins_);
+    const std::string& label = site.window.label();
+    auto grants = authority_.lookup(call->identifier, label, label, origin);
 
     const bool isModuleCommand = std::string_view(call->identifier).starts_with(kModulePrefix);
     const bool appCommandFromLocal =
-        !isModuleCommand && origin.kind == CallerOrigin::Kind::Local && !env_.hasAppManifest;
+        !isModuleCommand && origin.kind == CallerOrigin::Kind::Local && !authority_.hasAppManifest();
     if (!grants && !appCommandFromLocal && call->identifier != kChannelFetchIdentifier) {
         reply(Error{texts::fill(texts::kNotAllowedByAcl, call->identifier)});
         return true;
     }
-    dispatch(call->identifier, call->args, grants ? *grants : std::vector<CommandGrant>{}, place.site, reply);
+    dispatch(call->identifier, call->args, grants ? *grants : std::vector<CommandGrant>{}, site, reply);
     return true;
 }
 
@@ -82,7 +91,7 @@ void MessageBridge::dispatch(std::string_view identifier, const nlohmann::json& 
     const std::string_view moduleName = rest.substr(0, bar);
     const std::string_view command = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
 
-    Plugin* module = env_.findModule(moduleName);
+    Module* module = findModule(moduleName);
     if (!module) {
         reply(Error{texts::fill(texts::kPluginNotFound, moduleName)});
         return;
@@ -91,10 +100,14 @@ void MessageBridge::dispatch(std::string_view identifier, const nlohmann::json& 
         reply(Error{texts::fill(texts::kCommandNotFound, command)});
         return;
     }
-    Invocation invocation{command, args, grants, {}, env_.globalScope(moduleName), site};
+    const auto& globalScopes = authority_.globalScopes();
+    const auto global = globalScopes.find(moduleName);
+    Invocation invocation{command, args, grants, {}, global == globalScopes.end() ? nullptr : &global->second, site};
+    const auto& commandScopes = authority_.commandScopes();
     for (const auto& grant : grants)
         if (grant.scopeKey)
-            if (const ScopeLists* scope = env_.commandScope(*grant.scopeKey)) invocation.commandScopes.push_back(scope);
+            if (auto scope = commandScopes.find(*grant.scopeKey); scope != commandScopes.end())
+                invocation.commandScopes.push_back(&scope->second);
     module->invoke(invocation, std::move(reply));
 }
 

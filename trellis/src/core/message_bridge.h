@@ -1,37 +1,23 @@
 #pragma once
 // The checks every page call goes through before a module sees it: key,
 // origin, grant lookup, form, application command, refusal, dispatch.
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/origin.h"
 #include "core/result_channel.h"
-#include "trellis/plugin.h"
+#include "trellis/access_authority.h"
+#include "trellis/module.h"
 
 namespace trellis {
 
 inline constexpr std::string_view kChannelModuleName = "__trellis_channel__";
 // Passes the grant check without a grant: pages pull large results with it.
 inline constexpr std::string_view kChannelFetchIdentifier = "plugin:__trellis_channel__|fetch";
-
-using GrantLookup = std::function<std::optional<std::vector<CommandGrant>>(
-    std::string_view identifier, std::string_view windowLabel, std::string_view webviewLabel,
-    const CallerOrigin& origin)>;
-
-struct BridgeEnv {
-    std::string invokeKey;
-    OriginRules origins;
-    GrantLookup lookup;
-    bool hasAppManifest = false;
-    std::function<Plugin*(std::string_view name)> findModule;
-    std::function<const ScopeLists*(std::string_view module)> globalScope;
-    std::function<const ScopeLists*(std::uint64_t key)> commandScope;
-    ResultChannel* channel = nullptr;  // where results above kChannelThreshold wait
-};
 
 // A reply text larger than this goes through the channel.
 inline constexpr std::size_t kChannelThreshold = 256 * 1024;
@@ -40,29 +26,34 @@ inline constexpr std::size_t kChannelThreshold = 256 * 1024;
 // {"err": "text"} or {"channel": id} for a result waiting in the channel.
 using Deliver = std::function<void(std::string envelope)>;
 
-// Where a message comes from: the top-level page's URL as the web view
-// reports it, never as the page claims it.
-struct CallPlace {
-    std::string_view pageUrl;
-    std::string_view windowLabel;
-    std::string_view webviewLabel;
-    CallSite& site;
-};
+using ModuleList = std::vector<std::unique_ptr<Module>>;
 
 class MessageBridge {
 public:
-    explicit MessageBridge(BridgeEnv env) : env_(std::move(env)) {}
+    // All four outlive the bridge; modules in registration order.
+    MessageBridge(const AccessAuthority& authority, const ModuleList& modules, std::string invokeKey,
+                  OriginRules origins, ResultChannel& channel)
+        : authority_(authority), modules_(modules), invokeKey_(std::move(invokeKey)), origins_(std::move(origins)),
+          channel_(channel) {}
 
-    // Checks and routes one message. Returns false when it was dropped: deliver
-    // is never called for it, and one line went to standard error.
-    bool receive(std::string_view message, const CallPlace& place, Deliver deliver) const;
+    // Checks and routes one message. pageUrl is the calling top-level page's
+    // URL as the web view reports it, never as the page claims it; the site's
+    // window label names both the window and the web view. Returns false when
+    // the message was dropped: deliver is never called for it, and one line
+    // went to standard error.
+    bool receive(std::string_view message, std::string_view pageUrl, CallSite& site, Deliver deliver) const;
 
 private:
     Reply replyTo(Deliver deliver, bool mayPark) const;
+    Module* findModule(std::string_view name) const;
     void dispatch(std::string_view identifier, const nlohmann::json& args, const std::vector<CommandGrant>& grants,
                   CallSite& site, Reply& reply) const;
 
-    BridgeEnv env_;
+    const AccessAuthority& authority_;
+    const ModuleList& modules_;
+    std::string invokeKey_;
+    OriginRules origins_;
+    ResultChannel& channel_;
 };
 
 }  // namespace trellis

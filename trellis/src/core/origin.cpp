@@ -27,20 +27,27 @@ bool isRegisteredSchemeHost(std::string_view host, const OriginRules& rules) {
                        [&](const std::string& scheme) { return sameHost(scheme, host); });
 }
 
+bool onAssetOrigin(const Url& page, const OriginRules& rules) {
+    return page.scheme == assetSchemeFor(page, rules) && sameHost(page.host, rules.assetHost);
+}
+
 }  // namespace
+
+bool isAssetOrigin(std::string_view url, const OriginRules& rules) {
+    auto parsed = parseUrl(url);
+    return parsed && onAssetOrigin(parsed.value(), rules);
+}
 
 CallerOrigin classifyOrigin(std::string_view pageUrl, const OriginRules& rules) {
     auto parsed = parseUrl(pageUrl);
     if (!parsed) return CallerOrigin::remote(std::string(pageUrl));
     const Url& page = parsed.value();
-    const std::string assetScheme = assetSchemeFor(page, rules);
-
-    if (page.scheme == assetScheme && sameHost(page.host, rules.assetHost)) return CallerOrigin::local(page.text);
+    if (onAssetOrigin(page, rules)) return CallerOrigin::local(page.text);
     // Without a front-end URL the base is the asset origin, which rule one has covered.
     if (rules.frontendBase && page.scheme == rules.frontendBase->scheme && sameHost(page.host, rules.frontendBase->host) &&
         page.port == rules.frontendBase->port)
         return CallerOrigin::local(page.text);
-    if (page.scheme == assetScheme && isRegisteredSchemeHost(page.host, rules)) return CallerOrigin::local(page.text);
+    if (page.scheme == assetSchemeFor(page, rules) && isRegisteredSchemeHost(page.host, rules)) return CallerOrigin::local(page.text);
     return CallerOrigin::remote(std::string(pageUrl));
 }
 

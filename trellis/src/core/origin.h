@@ -24,4 +24,8 @@ struct OriginRules {
 
 CallerOrigin classifyOrigin(std::string_view pageUrl, const OriginRules& rules);
 
+// True when the address lies on the asset origin itself (the first of the
+// rules that make a page local).
+bool isAssetOrigin(std::string_view url, const OriginRules& rules);
+
 }  // namespace trellis

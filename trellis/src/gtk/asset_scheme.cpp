@@ -4,7 +4,7 @@
 
 #include "core/asset_server.h"
 #include "core/gobject_ptr.h"
-#include "gtk/gtk_window.h"
+#include "shell/asset_origin.h"
 
 namespace trellis {
 namespace {

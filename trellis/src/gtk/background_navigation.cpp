@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "gtk/gtk_window.h"
+#include "gtk/bridge_gtk.h"
+#include "shell/asset_origin.h"
 
 namespace trellis {
 namespace {
@@ -18,13 +19,6 @@ void releaseLater(GObjectPtr<WebKitWebView> view) {
 }
 
 }  // namespace
-
-bool isAssetOrigin(const char* uri) {
-    if (!uri) return false;
-    UriPtr parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
-    return parsed && std::string_view(g_uri_get_scheme(parsed.get())) == kAssetScheme && g_uri_get_host(parsed.get()) &&
-           std::string_view(g_uri_get_host(parsed.get())) == kAssetHost;
-}
 
 BackgroundNavigation::BackgroundNavigation(std::function<WebKitWebView*()> makeView,
                                            std::function<void(WebKitWebView*)> swapIn)
@@ -44,13 +38,13 @@ void BackgroundNavigation::watch(WebKitWebView* shown) {
 gboolean BackgroundNavigation::onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                               WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<BackgroundNavigation*>(data);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !isAssetOrigin(webkit_web_view_get_uri(view)))
-        return FALSE;
+    const char* shownUri = webkit_web_view_get_uri(view);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !shownUri || !isAssetOrigin(shownUri)) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     self->cancel();
-    if (isAssetOrigin(webkit_uri_request_get_uri(request))) return FALSE;
+    if (const char* target = webkit_uri_request_get_uri(request); target && isAssetOrigin(target)) return FALSE;
     webkit_policy_decision_ignore(decision);
     self->start(request);
     return TRUE;
@@ -66,6 +60,7 @@ void BackgroundNavigation::start(WebKitURIRequest* request) {
 void BackgroundNavigation::cancel() {
     if (!pending_) return;
     g_signal_handlers_disconnect_by_data(pending_.get(), this);
+    detachBridge(pending_.get());
     webkit_web_view_stop_loading(pending_.get());
     releaseLater(std::move(pending_));
 }

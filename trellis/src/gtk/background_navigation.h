@@ -46,7 +46,4 @@ private:
     GObjectPtr<WebKitWebView> pending_;
 };
 
-// True when the address belongs to the shell's own asset origin.
-bool isAssetOrigin(const char* uri);
-
 }  // namespace trellis

@@ -1,14 +1,11 @@
 #include "gtk/bridge_gtk.h"
 
-#include <gtk/gtk.h>
-
 #include <cstdio>
 
-#include "call_site.h"
 #include "core/bridge_texts.h"
 #include "core/gobject_ptr.h"
 #include "core/transport_script.h"
-#include "gtk/gtk_platform.h"
+#include "trellis/call_site.h"
 
 namespace trellis {
 namespace {
@@ -18,15 +15,17 @@ struct ScriptMessageReplyUnref {
 };
 using ReplyPtr = std::shared_ptr<WebKitScriptMessageReply>;
 
+constexpr const char* kViewBridgeKey = "trellis-bridge";
+
 // One web view's end of the bridge.
 struct ViewBridge {
-    ViewBridge(BridgeHost& host, std::string label, WebKitWebView* webView)
-        : host(host), label(std::move(label)), webView(webView),
+    ViewBridge(const MessageBridge& bridge, CallSite site, WebKitWebView* webView)
+        : bridge(bridge), site(site), webView(webView),
           manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))) {}
     ~ViewBridge() { g_signal_handlers_disconnect_by_data(manager.get(), this); }
 
-    BridgeHost& host;
-    std::string label;
+    const MessageBridge& bridge;
+    CallSite site;  // what every call of this view brings its module
     WebKitWebView* webView;
     GObjectPtr<WebKitUserContentManager> manager;
     // The URL of the document the web view has committed. Empty while a
@@ -67,15 +66,12 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
     GObjectPtr<JSCContext> jsContext(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))));
     ReplyPtr reply(webkit_script_message_reply_ref(rawReply), ScriptMessageReplyUnref{});
 
-    GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view->webView)));
-    GtkWindowOps window(view->label, toplevel, view->webView);
-    CallSite site(view->host.platform, window, view->host.resources);
     // A manager shared by several web views cannot say which of them sent the
     // message, so none of its messages counts as coming from a local page.
     const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
     const std::string pageUrl = shared ? std::string() : view->committedUrl;
-    view->host.bridge.receive(
-        text.get(), {pageUrl, view->label, view->label, site},
+    view->bridge.receive(
+        text.get(), pageUrl, view->site,
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
             std::string envelope) {
             GObjectPtr<JSCValue> answer(jsc_value_new_string(jsContext.get(), envelope.c_str()));
@@ -86,7 +82,7 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
 
 }  // namespace
 
-void installBridge(WebKitWebView* webView, const std::string& windowLabel, BridgeHost& host) {
+void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& bridge, Platform& platform) {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webView);
     if (g_object_get_data(G_OBJECT(manager), kManagerTaken)) {
         g_object_set_data(G_OBJECT(manager), kManagerShared, GINT_TO_POINTER(1));
@@ -94,15 +90,15 @@ void installBridge(WebKitWebView* webView, const std::string& windowLabel, Bridg
         return;
     }
     g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
-    auto* view = new ViewBridge(host, windowLabel, webView);
-    for (const auto& source : host.scripts) {
+    auto* view = new ViewBridge(bridge.bridge(), CallSite(platform, window, bridge.resources()), webView);
+    for (const auto& source : bridge.pageScripts()) {
         WebKitUserScript* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
     }
-    g_object_set_data_full(G_OBJECT(webView), "trellis-bridge", view,
+    g_object_set_data_full(G_OBJECT(webView), kViewBridgeKey, view,
                            [](gpointer data) { delete static_cast<ViewBridge*>(data); });
     const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(onMessage), view);
@@ -110,6 +106,17 @@ void installBridge(WebKitWebView* webView, const std::string& windowLabel, Bridg
     g_signal_connect(webView, "notify::uri", G_CALLBACK(onUriChanged), view);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         manager, std::string(kMessageHandlerName).c_str(), nullptr);
+}
+
+}  // namespace trellis
+
+namespace trellis {
+
+void detachBridge(WebKitWebView* webView) {
+    if (gpointer view = g_object_get_data(G_OBJECT(webView), kViewBridgeKey)) {
+        g_signal_handlers_disconnect_by_data(webView, view);
+        g_object_set_data(G_OBJECT(webView), kViewBridgeKey, nullptr);
+    }
 }
 
 }  // namespace trellis

@@ -5,32 +5,32 @@
 #include <memory>
 #include <vector>
 
-#include "backend.h"
 #include "core/app_paths.h"
-#include "gtk/asset_scheme.h"
-#include "gtk/bridge_setup.h"
 #include "core/gobject_ptr.h"
-#include "gtk/gtk_window.h"
+#include "gtk/asset_scheme.h"
+#include "gtk/bridge_gtk.h"
+#include "gtk/gtk_platform.h"
+#include "shell/backend.h"
 
 namespace trellis {
 namespace {
 
 class GtkBackend final : public Backend {
 public:
-    explicit GtkBackend(BackendEnv env) : env_(env) {
-        const std::string dataFolder = webviewDataFolder(env_.context.config.identifier);
+    explicit GtkBackend(const AppContext& context) : context_(context), platform_(context, windows_) {
+        const std::string dataFolder = webviewDataFolder(context_.config.identifier);
         GObjectPtr<WebKitWebsiteDataManager> dataManager(webkit_website_data_manager_new(
             "base-data-directory", dataFolder.c_str(), "base-cache-directory", (dataFolder + "/cache").c_str(),
             nullptr));
         webContext_.reset(webkit_web_context_new_with_website_data_manager(dataManager.get()));
-        registerAssetScheme(webContext_.get(), env_.context);
+        registerAssetScheme(webContext_.get(), context_);
     }
 
     Result<void> createWindow(const WindowDefinition& definition) override {
         windows_.push_back(std::make_unique<GtkWebviewWindow>(
-            definition, webContext_.get(), env_.context, [this](GtkWebviewWindow* gone) { onWindowDestroyed(gone); },
-            [this](WebKitWebView* webView, const std::string& label) {
-                installBridge(webView, label, bridge_->host());
+            definition, webContext_.get(), context_, [this](GtkWebviewWindow* gone) { onWindowDestroyed(gone); },
+            [this](WebKitWebView* webView, GtkWebviewWindow& window) {
+                installBridge(webView, window, *bridge_, platform_);
             }));
         return success();
     }
@@ -41,9 +41,8 @@ public:
         return nullptr;
     }
 
-    int run(std::function<void()> onReady) override {
-        // The modules are all registered by now; their page scripts go into the bridge.
-        bridge_ = std::make_unique<BridgeAssembly>(env_, [this] { return windowEntries(); });
+    int run(ShellBridge& bridge, std::function<void()> onReady) override {
+        bridge_ = &bridge;
         onReady_ = std::move(onReady);
         g_idle_add_full(
             G_PRIORITY_HIGH_IDLE,
@@ -59,13 +58,6 @@ public:
     }
 
 private:
-    std::vector<GtkWindowEntry> windowEntries() const {
-        std::vector<GtkWindowEntry> entries;
-        for (const auto& window : windows_)
-            if (window->webView()) entries.push_back({window->label(), window->gtkWindow(), window->webView()});
-        return entries;
-    }
-
     void onWindowDestroyed(GtkWebviewWindow* gone) {
         // Destroying the window object inside its own signal is unsafe; defer.
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == gone; });
@@ -81,20 +73,21 @@ private:
         if (windows_.empty()) gtk_main_quit();
     }
 
-    BackendEnv env_;
-    GObjectPtr<WebKitWebContext> webContext_;
-    std::vector<std::unique_ptr<GtkWebviewWindow>> windows_;
-    std::vector<std::unique_ptr<GtkWebviewWindow>> closed_;
+    const AppContext& context_;
+    GObjectPtr<WebKitWebContext> webContext_;  // outlives every window
+    WindowList windows_;
+    WindowList closed_;
+    GtkPlatform platform_;  // lists windows_
+    ShellBridge* bridge_ = nullptr;
     std::function<void()> onReady_;
-    std::unique_ptr<BridgeAssembly> bridge_;
 };
 
 }  // namespace
 
-Result<std::unique_ptr<Backend>> makeGtkBackend(BackendEnv env) {
+Result<std::unique_ptr<Backend>> makeBackend(const AppContext& context) {
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"failed to start the event loop: cannot open the display"};
-    return std::unique_ptr<Backend>(std::make_unique<GtkBackend>(env));
+    return std::unique_ptr<Backend>(std::make_unique<GtkBackend>(context));
 }
 
 }  // namespace trellis

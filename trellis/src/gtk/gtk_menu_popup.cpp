@@ -35,11 +35,10 @@ GtkWidget* menuItem(const MenuEntry& entry, PopupState* state) {
 }  // namespace
 
 void GtkPlatform::popupMenu(PlatformWindow& parent, std::vector<MenuEntry> entries, Done done) {
-    auto* ops = dynamic_cast<GtkWindowOps*>(&parent);
     GtkWidget* menu = gtk_menu_new();
     auto* state = new PopupState{std::move(done), std::nullopt};
     for (const auto& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu), menuItem(entry, state));
-    if (ops) gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(ops->gtkWindow()), nullptr);
+    if (GtkWindow* window = gtkWindowOf(parent)) gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(window), nullptr);
     // "activate" of an item comes before the menu's "deactivate" settles; answer once it is idle.
     g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer data) {
                          g_object_set_data(G_OBJECT(shell), "trellis-state", data);

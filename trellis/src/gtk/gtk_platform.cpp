@@ -2,13 +2,10 @@
 
 #include <string>
 
+#include "gtk/image_decoding.h"
+
 namespace trellis {
 namespace {
-
-GtkWindow* parentOf(PlatformWindow& window) {
-    auto* ops = dynamic_cast<GtkWindowOps*>(&window);
-    return ops ? ops->gtkWindow() : nullptr;
-}
 
 GtkMessageType messageType(const std::string& kind) {
     if (kind == "warning") return GTK_MESSAGE_WARNING;
@@ -26,13 +23,16 @@ struct Pending {
 }  // namespace
 
 std::vector<PlatformWindow*> GtkPlatform::windows() {
-    listed_.clear();
     std::vector<PlatformWindow*> out;
-    for (const auto& entry : listWindows_()) {
-        listed_.push_back(std::make_unique<GtkWindowOps>(entry.label, entry.window, entry.webView));
-        out.push_back(listed_.back().get());
-    }
+    for (const auto& window : windows_)
+        if (window->webView()) out.push_back(window.get());
     return out;
+}
+
+GtkWindow* GtkPlatform::gtkWindowOf(const PlatformWindow& window) const {
+    for (const auto& ours : windows_)
+        if (ours.get() == &window) return ours->gtkWindow();
+    return nullptr;
 }
 
 std::vector<MonitorInfo> GtkPlatform::monitors() const {
@@ -83,7 +83,7 @@ void GtkPlatform::openAddress(const std::string& address, std::function<void(Res
 
 void GtkPlatform::showMessage(PlatformWindow& parent, MessageRequest request,
                               std::function<void(std::optional<std::string>)> done) {
-    GtkWidget* dialog = gtk_message_dialog_new(parentOf(parent), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+    GtkWidget* dialog = gtk_message_dialog_new(gtkWindowOf(parent), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                messageType(request.kind), GTK_BUTTONS_NONE, "%s", request.text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
     for (std::size_t i = 0; i < request.buttons.size(); ++i)
@@ -109,7 +109,7 @@ void GtkPlatform::chooseFiles(PlatformWindow& parent, FileRequest request,
     const GtkFileChooserAction action = request.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                             : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(request.title.c_str(), parentOf(parent), action,
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(request.title.c_str(), gtkWindowOf(parent), action,
                                                                 nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_select_multiple(files, request.multiple);
@@ -172,5 +172,11 @@ void GtkPlatform::closeNotification(std::uint32_t id) {
     notify_notification_close(it->second.get(), nullptr);
     notifications_.erase(it);
 }
+
+}  // namespace trellis
+
+namespace trellis {
+
+Result<RgbaImage> GtkPlatform::decodeImage(std::span<const std::uint8_t> bytes) const { return decodeRgba(bytes); }
 
 }  // namespace trellis

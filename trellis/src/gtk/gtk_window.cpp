@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/gobject_ptr.h"
+#include "gtk/bridge_gtk.h"
+#include "shell/asset_origin.h"
 
 namespace trellis {
 namespace {
@@ -28,22 +30,9 @@ void applyIcon(GtkWindow* window, const RgbaImage& icon) {
 
 }  // namespace
 
-std::string startAddress(const WindowDefinition& definition) {
-    switch (definition.url.kind) {
-        case WindowUrl::Kind::AppPath:
-            if (definition.url.value == "index.html") return std::string(kAssetOrigin) + "/";
-            return std::string(kAssetOrigin) + "/" +
-                   (definition.url.value.starts_with("/") ? definition.url.value.substr(1) : definition.url.value);
-        case WindowUrl::Kind::External:
-        case WindowUrl::Kind::CustomProtocol:
-            return definition.url.value;
-    }
-    return std::string(kAssetOrigin) + "/";
-}
-
 GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* webContext, const AppContext& context,
                                    std::function<void(GtkWebviewWindow*)> onDestroyed,
-                                   std::function<void(WebKitWebView*, const std::string& label)> prepareWebview)
+                                   std::function<void(WebKitWebView*, GtkWebviewWindow&)> prepareWebview)
     : label_(d.label),
       definition_(d),
       webContext_(webContext),
@@ -112,7 +101,7 @@ WebKitWebView* GtkWebviewWindow::createWebView() {
         GdkRGBA rgba{color->r / 255.0, color->g / 255.0, color->b / 255.0, color->a / 255.0};
         webkit_web_view_set_background_color(view, &rgba);
     }
-    if (prepareWebview_) prepareWebview_(view, label_);
+    if (prepareWebview_) prepareWebview_(view, *this);
     return view;
 }
 
@@ -127,6 +116,7 @@ void GtkWebviewWindow::replaceWebView(WebKitWebView* fresh) {
 
 GtkWebviewWindow::~GtkWebviewWindow() {
     navigation_.reset();
+    if (webView_) detachBridge(webView_);
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(window_);
@@ -136,6 +126,7 @@ GtkWebviewWindow::~GtkWebviewWindow() {
 void GtkWebviewWindow::onDestroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<GtkWebviewWindow*>(self);
     window->navigation_.reset();
+    if (window->webView_) detachBridge(window->webView_);
     window->window_ = nullptr;
     window->webView_ = nullptr;
     if (window->onDestroyed_) window->onDestroyed_(window);

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
 
@@ -57,6 +57,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeAppModule() { return std::make_unique<AppModule>(); }
+std::unique_ptr<Module> makeAppModule() { return std::make_unique<AppModule>(); }
 
 }  // namespace trellis

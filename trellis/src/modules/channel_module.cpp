@@ -1,18 +1,24 @@
-#include "modules/core_modules.h"
-
 #include "core/message_bridge.h"
 #include "modules/args.h"
+#include "modules/core_modules.h"
 
 namespace trellis {
+namespace {
 
-ChannelModule::ChannelModule() : CommandModule(std::string(kChannelModuleName)) {
-    onSync("fetch", [this](const Invocation& call) -> Result<nlohmann::json> {
-        auto id = arg<std::uint64_t>(call.args, "id");
-        if (!id) return id.error();
-        auto payload = channel_.take(id.value());
-        if (!payload) return Error{"nothing waits in the channel under id " + std::to_string(id.value())};
-        return nlohmann::json::parse(*payload);
-    });
-}
+class ChannelModule final : public CommandModule {
+public:
+    explicit ChannelModule(ResultChannel& channel) : CommandModule(std::string(kChannelModuleName)) {
+        onSync("fetch", [&channel](const Invocation& call) -> Result<nlohmann::json> {
+            const auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "id"));
+            auto payload = channel.take(id);
+            if (!payload) return Error{"nothing waits in the channel under id " + std::to_string(id)};
+            return nlohmann::json::parse(*payload);
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Module> makeChannelModule(ResultChannel& channel) { return std::make_unique<ChannelModule>(channel); }
 
 }  // namespace trellis

@@ -5,11 +5,13 @@
 #include <map>
 #include <string>
 
-#include "trellis/plugin.h"
+#include <nlohmann/json.hpp>
+
+#include "trellis/module.h"
 
 namespace trellis {
 
-class CommandModule : public Plugin {
+class CommandModule : public Module {
 public:
     using Handler = std::function<void(const Invocation&, Reply)>;
     using SyncHandler = std::function<Result<nlohmann::json>(const Invocation&)>;

@@ -2,8 +2,8 @@
 
 namespace trellis {
 
-std::vector<std::unique_ptr<Plugin>> makeCoreModules() {
-    std::vector<std::unique_ptr<Plugin>> modules;
+std::vector<std::unique_ptr<Module>> makeCoreModules(ResultChannel& channel) {
+    std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(makePathModule());
     modules.push_back(makeEventModule());
     modules.push_back(makeWindowModule());
@@ -13,7 +13,7 @@ std::vector<std::unique_ptr<Plugin>> makeCoreModules() {
     modules.push_back(makeImageModule());
     modules.push_back(makeMenuModule());
     modules.push_back(makeTrayModule());
-    modules.push_back(std::make_unique<ChannelModule>());
+    modules.push_back(makeChannelModule(channel));
     return modules;
 }
 

@@ -15,6 +15,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> deepLinkModule() { return std::make_unique<DeepLinkModule>(); }
+std::unique_ptr<Module> deepLinkModule() { return std::make_unique<DeepLinkModule>(); }
 
 }  // namespace trellis

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
 #include "trellis/modules.h"
@@ -116,6 +116,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> dialogModule() { return std::make_unique<DialogModule>(); }
+std::unique_ptr<Module> dialogModule() { return std::make_unique<DialogModule>(); }
 
 }  // namespace trellis

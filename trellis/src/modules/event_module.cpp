@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
 
@@ -120,6 +120,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeEventModule() { return std::make_unique<EventModule>(); }
+std::unique_ptr<Module> makeEventModule() { return std::make_unique<EventModule>(); }
 
 }  // namespace trellis

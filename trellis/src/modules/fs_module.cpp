@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "core/app_paths.h"
 #include "core/main_dispatch.h"
 #include "modules/args.h"
@@ -127,6 +127,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> fsModule() { return std::make_unique<FsModule>(); }
+std::unique_ptr<Module> fsModule() { return std::make_unique<FsModule>(); }
 
 }  // namespace trellis

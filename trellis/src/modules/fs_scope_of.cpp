@@ -1,6 +1,6 @@
 #include "modules/fs_scope_of.h"
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 
 namespace trellis {
 namespace {

@@ -2,7 +2,7 @@
 // The file-access scope a command runs under: its grants' command scopes, the
 // "fs" global scope and the module's run-time scope.
 #include "core/file_scope.h"
-#include "trellis/plugin.h"
+#include "trellis/module.h"
 
 namespace trellis {
 

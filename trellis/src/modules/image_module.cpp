@@ -1,9 +1,8 @@
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
-#include <cstring>
-
-#include "call_site.h"
-#include "core/gobject_ptr.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
 #include "modules/fs_scope_of.h"
@@ -12,29 +11,12 @@
 namespace trellis {
 namespace {
 
-RgbaImage fromPixbuf(GdkPixbuf* decoded) {
-    GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
-    RgbaImage image;
-    image.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(rgba.get()));
-    image.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(rgba.get()));
-    const int stride = gdk_pixbuf_get_rowstride(rgba.get());
-    const guint8* pixels = gdk_pixbuf_read_pixels(rgba.get());
-    image.rgba.resize(std::size_t{image.width} * image.height * 4);
-    for (std::uint32_t row = 0; row < image.height; ++row)
-        std::memcpy(image.rgba.data() + std::size_t{row} * image.width * 4, pixels + std::size_t(row) * stride,
-                    std::size_t{image.width} * 4);
-    return image;
-}
-
-Result<RgbaImage> decode(const std::vector<std::uint8_t>& bytes) {
-    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-    GError* raw = nullptr;
-    const bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw) &&
-                    gdk_pixbuf_loader_close(loader.get(), &raw);
-    ErrorPtr error(raw);
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-    if (!pixbuf) return Error{std::string("failed to decode image: ") + (error ? error->message : "unknown format")};
-    return fromPixbuf(pixbuf);
+// The whole file, read inside the file-access scope.
+Result<std::vector<std::uint8_t>> readImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() || in.bad()) return Error{"failed to read image: " + path.string()};
+    return bytes;
 }
 
 Result<std::vector<std::uint8_t>> byteArray(const nlohmann::json& args, std::string_view name) {
@@ -68,9 +50,7 @@ public:
         onSync("from_bytes", [](const Invocation& call) -> Result<nlohmann::json> {
             auto bytes = byteArray(call.args, "bytes");
             if (!bytes) return bytes.error();
-            auto image = decode(bytes.value());
-            if (!image) return image.error();
-            return add(call, std::move(image).value());
+            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes.value())));
         });
         // A page names the file, so it is read only inside the file-access scope.
         onSync("from_path", [](const Invocation& call) -> Result<nlohmann::json> {
@@ -78,11 +58,8 @@ public:
             if (!path) return path.error();
             auto admitted = fsGlobalScope(call).admit(path.value(), std::nullopt);
             if (!admitted) return admitted.error();
-            GError* raw = nullptr;
-            GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(admitted.value().c_str(), &raw));
-            ErrorPtr error(raw);
-            if (!pixbuf) return Error{std::string("failed to read image: ") + (error ? error->message : "unknown")};
-            return add(call, fromPixbuf(pixbuf.get()));
+            const auto bytes = TRELLIS_TRY(readImageFile(admitted.value()));
+            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes)));
         });
         onSync("rgba", [](const Invocation& call) -> Result<nlohmann::json> {
             auto image = imageOf(call);
@@ -109,6 +86,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeImageModule() { return std::make_unique<ImageModule>(); }
+std::unique_ptr<Module> makeImageModule() { return std::make_unique<ImageModule>(); }
 
 }  // namespace trellis

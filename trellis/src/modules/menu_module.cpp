@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
 
@@ -165,6 +165,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeMenuModule() { return std::make_unique<MenuModule>(); }
+std::unique_ptr<Module> makeMenuModule() { return std::make_unique<MenuModule>(); }
 
 }  // namespace trellis

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
 #include "trellis/modules.h"
@@ -137,6 +137,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> notificationModule() { return std::make_unique<NotificationModule>(); }
+std::unique_ptr<Module> notificationModule() { return std::make_unique<NotificationModule>(); }
 
 }  // namespace trellis

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "core/app_paths.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
@@ -101,6 +101,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makePathModule() { return std::make_unique<PathModule>(); }
+std::unique_ptr<Module> makePathModule() { return std::make_unique<PathModule>(); }
 
 }  // namespace trellis

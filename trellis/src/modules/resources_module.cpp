@@ -1,4 +1,4 @@
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
 
@@ -19,6 +19,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeResourcesModule() { return std::make_unique<ResourcesModule>(); }
+std::unique_ptr<Module> makeResourcesModule() { return std::make_unique<ResourcesModule>(); }
 
 }  // namespace trellis

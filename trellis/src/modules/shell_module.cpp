@@ -1,6 +1,6 @@
 #include <array>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
 #include "trellis/modules.h"
@@ -54,6 +54,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> shellModule() { return std::make_unique<ShellModule>(); }
+std::unique_ptr<Module> shellModule() { return std::make_unique<ShellModule>(); }
 
 }  // namespace trellis

@@ -15,6 +15,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeTrayModule() { return std::make_unique<TrayModule>(); }
+std::unique_ptr<Module> makeTrayModule() { return std::make_unique<TrayModule>(); }
 
 }  // namespace trellis

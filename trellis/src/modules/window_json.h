@@ -2,7 +2,7 @@
 // How window and web-view geometry reaches pages.
 #include <nlohmann/json.hpp>
 
-#include "platform.h"
+#include "trellis/platform.h"
 
 namespace trellis {
 

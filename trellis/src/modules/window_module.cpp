@@ -1,7 +1,7 @@
 #include <array>
 #include <utility>
 
-#include "call_site.h"
+#include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
 #include "modules/window_json.h"
@@ -130,7 +130,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> makeWindowModule() { return std::make_unique<WindowModule>(); }
-std::unique_ptr<Plugin> makeWebviewModule() { return std::make_unique<WebviewModule>(); }
+std::unique_ptr<Module> makeWindowModule() { return std::make_unique<WindowModule>(); }
+std::unique_ptr<Module> makeWebviewModule() { return std::make_unique<WebviewModule>(); }
 
 }  // namespace trellis

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "trellis/app.h"
+#include "trellis/config.h"
 #include "trellis/context.h"
 #include "trellis/result.h"
 
@@ -37,11 +38,10 @@ enum class WindowFlag {
     Enabled, AlwaysOnTop
 };
 
-// One window with its web view (one web view a window, carrying the window's label).
-class PlatformWindow {
+// A window with its web view (one web view a window, carrying the window's
+// label), as modules see it: the setup hook's window and what pages may ask of it.
+class PlatformWindow : public Window {
 public:
-    virtual ~PlatformWindow() = default;
-    virtual const std::string& label() const = 0;
     virtual PixelPosition innerPosition() const = 0;
     virtual PixelPosition outerPosition() const = 0;
     virtual PixelSize innerSize() const = 0;
@@ -93,6 +93,7 @@ class Platform {
 public:
     virtual ~Platform() = default;
     virtual const AppContext& context() const = 0;
+    // The open windows; the pointers stay valid while their windows are open.
     virtual std::vector<PlatformWindow*> windows() = 0;
     virtual std::vector<MonitorInfo> monitors() const = 0;
     virtual std::optional<MonitorInfo> primaryMonitor() const = 0;
@@ -115,6 +116,8 @@ public:
     // the desktop's id for it.
     virtual Result<std::uint32_t> notify(const NotificationRequest& request) = 0;
     virtual void closeNotification(std::uint32_t id) = 0;
+    // Decodes an image file's bytes (any format the desktop's image library reads).
+    virtual Result<RgbaImage> decodeImage(std::span<const std::uint8_t> bytes) const = 0;
 };
 
 }  // namespace trellis

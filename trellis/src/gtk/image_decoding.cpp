@@ -1,45 +1,48 @@
-#include "gtk/window_icon_decoder.h"
+#include "gtk/image_decoding.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/gobject_ptr.h"
 #include "core/icon_pixels.h"
-#include "trellis/window_icon.h"
+#include "shell/backend.h"
 
 namespace trellis {
 namespace {
-
-// X11 and Wayland publish no large-icon metric (window managers scale the
-// icons they are given), so the size for a system that gives none applies.
-constexpr std::uint32_t kLargeIconSize = 32;
 
 void onAreaUpdated(GdkPixbufLoader*, int, int y, int, int height, gpointer decodedRows) {
     int& rows = *static_cast<int*>(decodedRows);
     rows = std::max(rows, y + height);
 }
 
-GObjectPtr<GdkPixbuf> decode(std::span<const std::uint8_t> image) {
-    if (image.empty()) return nullptr;
+Result<GObjectPtr<GdkPixbuf>> decode(std::span<const std::uint8_t> image) {
+    const auto failed = [](const GError* error) {
+        return Error{std::string("failed to decode image: ") + (error ? error->message : "unknown format")};
+    };
+    if (image.empty()) return failed(nullptr);
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
     // Some decoders accept an image cut short and leave the missing rows
     // blank, so the rows actually decoded are counted.
     int decodedRows = 0;
     g_signal_connect(loader.get(), "area-updated", G_CALLBACK(onAreaUpdated), &decodedRows);
+    GError* raw = nullptr;
     // A failed write closes the loader itself.
-    if (!gdk_pixbuf_loader_write(loader.get(), image.data(), image.size(), nullptr)) return nullptr;
-    if (!gdk_pixbuf_loader_close(loader.get(), nullptr)) return nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!pixbuf || decodedRows < gdk_pixbuf_get_height(pixbuf)) return nullptr;
+    const bool loaded = gdk_pixbuf_loader_write(loader.get(), image.data(), image.size(), &raw) &&
+                        gdk_pixbuf_loader_close(loader.get(), &raw);
+    ErrorPtr error(raw);
+    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (!pixbuf) return failed(error.get());
+    if (decodedRows < gdk_pixbuf_get_height(pixbuf)) return Error{"failed to decode image: the image is cut short"};
     return GObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf)));
 }
 
 // The pixels in the form a system icon hands them out: a 32-bit colour bitmap
 // (blue, green, red, alpha; alpha 0 throughout for an image without one) and a
 // mask that is 0 where the icon is opaque.
-std::optional<RgbaImage> toRgba(GdkPixbuf* pixbuf) {
+std::optional<RgbaImage> iconPixels(GdkPixbuf* pixbuf) {
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
     if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels != (hasAlpha ? 4 : 3)) return std::nullopt;
@@ -65,20 +68,32 @@ std::optional<RgbaImage> toRgba(GdkPixbuf* pixbuf) {
 
 }  // namespace
 
+Result<RgbaImage> decodeRgba(std::span<const std::uint8_t> image) {
+    auto decoded = TRELLIS_TRY(decode(image));
+    GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_add_alpha(decoded.get(), FALSE, 0, 0, 0));
+    RgbaImage out;
+    out.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(rgba.get()));
+    out.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(rgba.get()));
+    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(rgba.get()));
+    const guint8* pixels = gdk_pixbuf_read_pixels(rgba.get());
+    const std::size_t rowBytes = std::size_t{out.width} * 4;
+    out.rgba.resize(rowBytes * out.height);
+    for (std::uint32_t row = 0; row < out.height; ++row)
+        std::memcpy(out.rgba.data() + row * rowBytes, pixels + row * stride, rowBytes);
+    return out;
+}
+
 std::optional<RgbaImage> decodeWindowIcon(std::span<const std::uint8_t> image, std::uint32_t size) {
     if (size == 0 || size > G_MAXINT) return std::nullopt;
-    GObjectPtr<GdkPixbuf> pixbuf = decode(image);
-    if (!pixbuf) return std::nullopt;
+    auto decoded = decode(image);
+    if (!decoded) return std::nullopt;
+    GObjectPtr<GdkPixbuf> pixbuf = std::move(decoded).value();
     const int side = static_cast<int>(size);
     if (gdk_pixbuf_get_width(pixbuf.get()) != side || gdk_pixbuf_get_height(pixbuf.get()) != side) {
         pixbuf.reset(gdk_pixbuf_scale_simple(pixbuf.get(), side, side, GDK_INTERP_BILINEAR));
         if (!pixbuf) return std::nullopt;
     }
-    return toRgba(pixbuf.get());
-}
-
-std::optional<RgbaImage> loadDefaultWindowIcon(std::span<const std::uint8_t> iconImage) {
-    return decodeWindowIcon(iconImage, kLargeIconSize);
+    return iconPixels(pixbuf.get());
 }
 
 }  // namespace trellis

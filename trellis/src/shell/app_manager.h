@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "shell/backend.h"
 #include "trellis/builder.h"
 
 namespace trellis {
 
 class AppManager final : public Application, public App {
 public:
-    static Result<std::unique_ptr<Application>> create(AppContext context,
-                                                       std::vector<std::unique_ptr<Plugin>> extensionModules,
+    static Result<std::unique_ptr<Application>> create(AppContext context, ModuleList extensionModules,
                                                        SetupHook setup, std::string invokeKey);
 
     int run() override;
@@ -19,13 +18,16 @@ public:
 
 private:
     AppManager(AppContext context, SetupHook setup, std::string invokeKey);
+    Result<void> initializeModules(ModuleList extensionModules);
     void onReady();
 
     AppContext context_;
     SetupHook setup_;
     std::string invokeKey_;
-    std::vector<std::unique_ptr<Plugin>> modules_;
+    ResultChannel channel_;  // large results waiting for the channel module
+    ModuleList modules_;     // core, channel, then extension modules
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<ShellBridge> bridge_;
 };
 
 }  // namespace trellis

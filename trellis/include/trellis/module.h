@@ -1,20 +1,22 @@
 #pragma once
 // A module registered with the builder: named, initialised once with its
 // settings, optionally adding a script to every page, answering the commands
-// that pages call on it.
+// that pages call on it. What a command may use of the shell comes with the
+// call (trellis/call_site.h).
 #include <functional>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "trellis/access_authority.h"
 #include "trellis/result.h"
 
 namespace trellis {
 
 class App;
-class CallSite;  // where a call comes from and what the shell offers it (internal)
+class CallSite;
+struct CommandGrant;
+struct ScopeLists;
 
 // Answers one call; called exactly once, on the main thread.
 using Reply = std::function<void(Result<nlohmann::json>)>;
@@ -28,9 +30,9 @@ struct Invocation {
     CallSite& site;
 };
 
-class Plugin {
+class Module {
 public:
-    virtual ~Plugin() = default;
+    virtual ~Module() = default;
 
     virtual std::string_view name() const = 0;
     // settings is the module's entry of the plugin settings, or null when absent.
@@ -41,7 +43,7 @@ public:
     // Whether the module has a handler for the command.
     virtual bool handles(std::string_view) const { return false; }
     // Runs a command that handles() accepted; answers through reply, now or later.
-    virtual void invoke(const Invocation&, Reply reply) { reply(Error{"no handler"}); }
+    virtual void invoke(const Invocation&, Reply reply);
 };
 
 }  // namespace trellis

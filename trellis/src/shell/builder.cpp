@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app_manager.h"
+#include "shell/app_manager.h"
 #include "core/os_random.h"
 #include "core/z85.h"
 
@@ -22,19 +22,19 @@ Builder Builder::makeDefault() {
     return builder;
 }
 
-Result<void> Builder::plugin(std::unique_ptr<Plugin> module) {
+Result<void> Builder::addModule(std::unique_ptr<Module> module) {
     std::string_view name = module->name();
     if (std::find(kReservedModuleNames.begin(), kReservedModuleNames.end(), name) != kReservedModuleNames.end())
         return Error{"plugin name `" + std::string(name) + "` is reserved"};
-    std::erase_if(plugins_, [&](const std::unique_ptr<Plugin>& existing) { return existing->name() == name; });
-    plugins_.push_back(std::move(module));
+    std::erase_if(modules_, [&](const std::unique_ptr<Module>& existing) { return existing->name() == name; });
+    modules_.push_back(std::move(module));
     return success();
 }
 
 void Builder::setup(SetupHook hook) { setup_ = std::move(hook); }
 
 Result<std::unique_ptr<Application>> Builder::build(AppContext context) && {
-    return AppManager::create(std::move(context), std::move(plugins_), std::move(setup_), std::move(invokeKey_));
+    return AppManager::create(std::move(context), std::move(modules_), std::move(setup_), std::move(invokeKey_));
 }
 
 }  // namespace trellis

@@ -1,7 +1,8 @@
 #pragma once
-// Where a page call comes from, and what the shell offers the command.
-#include "modules/resource_table.h"
-#include "platform.h"
+// What a page call brings a module: the desktop, the calling page's window,
+// and the objects pages hold by id.
+#include "trellis/platform.h"
+#include "trellis/resource_table.h"
 
 namespace trellis {
 

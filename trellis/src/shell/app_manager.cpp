@@ -1,8 +1,5 @@
-#include "app_manager.h"
+#include "shell/app_manager.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +8,8 @@
 
 namespace trellis {
 namespace {
+
+constexpr std::string_view kSetupFailed = "Failed to setup app";
 
 std::optional<std::string> executablePath() {
     std::error_code ec;
@@ -28,55 +27,48 @@ Result<void> applyWebviewRuntimeFolder(const AppManifest& config) {
     return success();
 }
 
-[[noreturn]] void failSetup(const std::string& message) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", message.c_str());
-    std::fflush(stderr);
-    std::_Exit(101);
-}
-
 }  // namespace
 
 AppManager::AppManager(AppContext context, SetupHook setup, std::string invokeKey)
     : context_(std::move(context)), setup_(std::move(setup)), invokeKey_(std::move(invokeKey)) {}
 
-Result<std::unique_ptr<Application>> AppManager::create(AppContext context,
-                                                        std::vector<std::unique_ptr<Plugin>> extensionModules,
+Result<std::unique_ptr<Application>> AppManager::create(AppContext context, ModuleList extensionModules,
                                                         SetupHook setup, std::string invokeKey) {
     std::unique_ptr<AppManager> manager(new AppManager(std::move(context), std::move(setup), std::move(invokeKey)));
-    if (auto set = applyWebviewRuntimeFolder(manager->context_.config); !set) return set.error();
-
-    auto backend = makeGtkBackend({manager->context_, manager->modules_, manager->invokeKey_});
-    if (!backend) return backend.error();
-    manager->backend_ = std::move(backend).value();
-
-    // No application menu and no tray icon: the configuration has neither.
-    for (auto& module : makeCoreModules()) {
-        if (auto init = module->initialize(*manager, nullptr); !init) return init.error();
-        manager->modules_.push_back(std::move(module));
-    }
-    const auto& settings = manager->context_.config.pluginSettings;
-    for (auto& module : extensionModules) {
-        auto entry = settings.find(std::string(module->name()));
-        const nlohmann::json* moduleSettings = entry == settings.end() ? nullptr : &entry->second;
-        if (auto init = module->initialize(*manager, moduleSettings); !init) return init.error();
-        manager->modules_.push_back(std::move(module));
-    }
+    TRELLIS_TRY(applyWebviewRuntimeFolder(manager->context_.config));
+    manager->backend_ = TRELLIS_TRY(makeBackend(manager->context_));
+    TRELLIS_TRY(manager->initializeModules(std::move(extensionModules)));
+    manager->bridge_ =
+        std::make_unique<ShellBridge>(manager->context_, manager->modules_, manager->invokeKey_, manager->channel_);
     return std::unique_ptr<Application>(std::move(manager));
 }
 
+Result<void> AppManager::initializeModules(ModuleList extensionModules) {
+    // No application menu and no tray icon: the configuration has neither.
+    for (auto& module : makeCoreModules(channel_)) {
+        TRELLIS_TRY(module->initialize(*this, nullptr));
+        modules_.push_back(std::move(module));
+    }
+    const auto& settings = context_.config.pluginSettings;
+    for (auto& module : extensionModules) {
+        auto entry = settings.find(std::string(module->name()));
+        TRELLIS_TRY(module->initialize(*this, entry == settings.end() ? nullptr : &entry->second));
+        modules_.push_back(std::move(module));
+    }
+    return success();
+}
+
 int AppManager::run() {
-    return backend_->run([this] { onReady(); });
+    return backend_->run(*bridge_, [this] { onReady(); });
 }
 
 void AppManager::onReady() {
-    for (const auto& definition : context_.config.appSettings.windows) {
-        if (!definition.create) continue;
-        if (auto created = backend_->createWindow(definition); !created) failSetup(created.error().message);
-    }
+    for (const auto& definition : context_.config.appSettings.windows)
+        if (definition.create) TRELLIS_MUST(backend_->createWindow(definition), kSetupFailed);
     if (context_.assets) context_.assets->setup(*this);
     if (setup_) {
         auto hook = std::move(setup_);
-        if (auto done = hook(*this); !done) failSetup(done.error().message);
+        TRELLIS_MUST(hook(*this), kSetupFailed);
     }
 }
 

@@ -1,0 +1,23 @@
+#include "shell/shell_bridge.h"
+
+#include "core/transport_script.h"
+#include "shell/asset_origin.h"
+
+namespace trellis {
+namespace {
+
+std::vector<std::string> pageScriptsOf(const ModuleList& modules, const std::string& invokeKey) {
+    std::vector<std::string> scripts{transportScript(invokeKey)};
+    for (const auto& module : modules)
+        if (!module->pageScript().empty()) scripts.emplace_back(module->pageScript());
+    return scripts;
+}
+
+}  // namespace
+
+ShellBridge::ShellBridge(const AppContext& context, const ModuleList& modules, std::string invokeKey,
+                         ResultChannel& channel)
+    : bridge_(context.permissionAuthority, modules, invokeKey, assetOriginRules(context), channel),
+      pageScripts_(pageScriptsOf(modules, invokeKey)) {}
+
+}  // namespace trellis
