@@ -33,4 +33,24 @@ struct GUriUnref {
 };
 using UriPtr = std::unique_ptr<GUri, GUriUnref>;
 
+// Objects handed to C callbacks as their user data. giveUserData passes the
+// ownership on; takeUserData takes it back in the callback that ends the
+// object's use; the destroy notifiers free it where GLib decides when.
+template <class T>
+gpointer giveUserData(std::unique_ptr<T> owned) {
+    return owned.release();
+}
+template <class T>
+std::unique_ptr<T> takeUserData(gpointer data) {
+    return std::unique_ptr<T>(static_cast<T*>(data));
+}
+template <class T>
+void destroyUserData(gpointer data) {
+    delete static_cast<T*>(data);
+}
+template <class T>
+void destroyClosureData(gpointer data, GClosure*) {
+    delete static_cast<T*>(data);
+}
+
 }  // namespace trellis

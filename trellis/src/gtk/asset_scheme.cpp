@@ -21,10 +21,10 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     }
 
     const auto size = response.body.size();
-    auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-    BytesPtr bytes(g_bytes_new_with_free_func(body->data(), size,
-                                              [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                              body));
+    using Body = std::vector<std::uint8_t>;
+    auto body = std::make_unique<Body>(std::move(response.body));
+    const std::uint8_t* start = body->data();
+    BytesPtr bytes(g_bytes_new_with_free_func(start, size, destroyUserData<Body>, giveUserData(std::move(body))));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
 
     GObjectPtr<WebKitURISchemeResponse> schemeResponse(

@@ -10,12 +10,8 @@ namespace {
 
 // Drops the last reference once the current signal emission is over.
 void releaseLater(GObjectPtr<WebKitWebView> view) {
-    g_idle_add(
-        [](gpointer v) -> gboolean {
-            g_object_unref(v);
-            return G_SOURCE_REMOVE;
-        },
-        view.release());
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, view.release(),
+                    g_object_unref);
 }
 
 }  // namespace

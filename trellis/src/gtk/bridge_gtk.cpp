@@ -90,7 +90,8 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
         return;
     }
     g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
-    auto* view = new ViewBridge(bridge.bridge(), CallSite(platform, window, bridge.resources()), webView);
+    auto owned = std::make_unique<ViewBridge>(bridge.bridge(), CallSite(platform, window, bridge.resources()), webView);
+    ViewBridge* view = owned.get();
     for (const auto& source : bridge.pageScripts()) {
         WebKitUserScript* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -98,8 +99,8 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
     }
-    g_object_set_data_full(G_OBJECT(webView), kViewBridgeKey, view,
-                           [](gpointer data) { delete static_cast<ViewBridge*>(data); });
+    g_object_set_data_full(G_OBJECT(webView), kViewBridgeKey, giveUserData(std::move(owned)),
+                           destroyUserData<ViewBridge>);
     const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(onMessage), view);
     g_signal_connect(webView, "load-changed", G_CALLBACK(onLoadChanged), view);

@@ -1,9 +1,13 @@
 #include "gtk/gtk_platform.h"
 
+#include <memory>
+
 namespace trellis {
 namespace {
 
 using Done = std::function<void(std::optional<std::string>)>;
+
+constexpr const char* kStateKey = "trellis-popup-state";
 
 // What one popped-up menu waits for: an activation, then its closing.
 struct PopupState {
@@ -36,25 +40,26 @@ GtkWidget* menuItem(const MenuEntry& entry, PopupState* state) {
 
 void GtkPlatform::popupMenu(PlatformWindow& parent, std::vector<MenuEntry> entries, Done done) {
     GtkWidget* menu = gtk_menu_new();
-    auto* state = new PopupState{std::move(done), std::nullopt};
+    // The menu owns what it waits for; destroying the menu frees it.
+    auto owned = std::make_unique<PopupState>(std::move(done), std::nullopt);
+    PopupState* state = owned.get();
+    g_object_set_data_full(G_OBJECT(menu), kStateKey, giveUserData(std::move(owned)), destroyUserData<PopupState>);
     for (const auto& entry : entries) gtk_menu_shell_append(GTK_MENU_SHELL(menu), menuItem(entry, state));
     if (GtkWindow* window = gtkWindowOf(parent)) gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(window), nullptr);
     // "activate" of an item comes before the menu's "deactivate" settles; answer once it is idle.
-    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer data) {
-                         g_object_set_data(G_OBJECT(shell), "trellis-state", data);
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
                          g_idle_add(
                              [](gpointer m) -> gboolean {
-                                 auto* s = static_cast<PopupState*>(g_object_get_data(G_OBJECT(m), "trellis-state"));
+                                 auto* s = static_cast<PopupState*>(g_object_get_data(G_OBJECT(m), kStateKey));
                                  Done answer = std::move(s->done);
                                  std::optional<std::string> chosen = s->chosen;
-                                 delete s;
                                  gtk_widget_destroy(GTK_WIDGET(m));
                                  answer(chosen);
                                  return G_SOURCE_REMOVE;
                              },
                              shell);
                      }),
-                     state);
+                     nullptr);
     gtk_widget_show_all(menu);
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
 }

@@ -71,14 +71,14 @@ void GtkPlatform::openAddress(const std::string& address, std::function<void(Res
     g_app_info_launch_default_for_uri_async(
         address.c_str(), nullptr, nullptr,
         [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::function<void(Result<void>)>> done(static_cast<std::function<void(Result<void>)>*>(data));
+            auto done = takeUserData<std::function<void(Result<void>)>>(data);
             GError* raw = nullptr;
             const bool opened = g_app_info_launch_default_for_uri_finish(result, &raw);
             ErrorPtr error(raw);
             if (opened) (*done)(success());
             else (*done)(Error{std::string("failed to open: ") + (error ? error->message : "no handler")});
         },
-        new std::function<void(Result<void>)>(std::move(done)));
+        giveUserData(std::make_unique<std::function<void(Result<void>)>>(std::move(done))));
 }
 
 void GtkPlatform::showMessage(PlatformWindow& parent, MessageRequest request,
@@ -90,7 +90,7 @@ void GtkPlatform::showMessage(PlatformWindow& parent, MessageRequest request,
         gtk_dialog_add_button(GTK_DIALOG(dialog), request.buttons[i].c_str(), static_cast<int>(i));
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
     using Done = std::function<void(std::optional<std::string>)>;
-    auto* pending = new Pending<Done>{std::move(done), std::move(request.buttons)};
+    auto pending = std::make_unique<Pending<Done>>(std::move(done), std::move(request.buttons));
     g_signal_connect_data(
         dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
             auto* p = static_cast<Pending<Done>*>(data);
@@ -100,7 +100,7 @@ void GtkPlatform::showMessage(PlatformWindow& parent, MessageRequest request,
             gtk_widget_destroy(GTK_WIDGET(d));  // frees p through the closure
             done(chosen);
         }),
-        pending, [](gpointer data, GClosure*) { delete static_cast<Pending<Done>*>(data); }, G_CONNECT_DEFAULT);
+        giveUserData(std::move(pending)), destroyClosureData<Pending<Done>>, G_CONNECT_DEFAULT);
     gtk_widget_show(dialog);
 }
 
@@ -127,6 +127,7 @@ void GtkPlatform::chooseFiles(PlatformWindow& parent, FileRequest request,
     using Done = std::function<void(std::vector<std::string>)>;
     g_signal_connect_data(
         chooser, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
+            GObjectPtr<GtkNativeDialog> owned(native);  // the reference taken at creation
             Done done = std::move(*static_cast<Done*>(data));
             std::vector<std::string> paths;
             if (response == GTK_RESPONSE_ACCEPT) {
@@ -137,11 +138,9 @@ void GtkPlatform::chooseFiles(PlatformWindow& parent, FileRequest request,
                 }
                 g_slist_free(names);
             }
-            g_object_unref(native);  // the reference taken at creation
             done(std::move(paths));
         }),
-        new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); },
-        G_CONNECT_DEFAULT);
+        giveUserData(std::make_unique<Done>(std::move(done))), destroyClosureData<Done>, G_CONNECT_DEFAULT);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }

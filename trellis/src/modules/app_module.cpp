@@ -33,15 +33,13 @@ public:
         onSync("supports_multiple_windows",
                [](const Invocation&) -> Result<nlohmann::json> { return nlohmann::json(true); });
         onSync("register_listener", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = arg<std::string>(call.args, "event");
-            if (!event) return event.error();
-            listeners_.insert({call.site.window.label(), event.value()});
+            auto event = TRELLIS_TRY(arg<std::string>(call.args, "event"));
+            listeners_.insert({call.site.window.label(), event});
             return nlohmann::json(nullptr);
         });
         onSync("remove_listener", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = arg<std::string>(call.args, "event");
-            if (!event) return event.error();
-            listeners_.erase({call.site.window.label(), event.value()});
+            auto event = TRELLIS_TRY(arg<std::string>(call.args, "event"));
+            listeners_.erase({call.site.window.label(), event});
             return nlohmann::json(nullptr);
         });
     }

@@ -51,10 +51,9 @@ Result<std::optional<T>> optionalArg(const nlohmann::json& args, std::string_vie
 
 template <class T>
 Result<T> arg(const nlohmann::json& args, std::string_view path) {
-    auto value = optionalArg<T>(args, path);
-    if (!value) return value.error();
-    if (!value.value()) return invalid(path, "missing");
-    return std::move(*value.value());
+    auto value = TRELLIS_TRY(optionalArg<T>(args, path));
+    if (!value) return invalid(path, "missing");
+    return std::move(*value);
 }
 
 #define TRELLIS_ARG_TYPE(T)                                                                      \

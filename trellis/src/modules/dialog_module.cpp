@@ -40,20 +40,16 @@ const std::array<ButtonSet, 4>& buttonSets() {
 
 Result<MessageRequest> messageRequest(const nlohmann::json& args) {
     MessageRequest request;
-    auto text = arg<std::string>(args, "message");
-    if (!text) return text.error();
-    request.text = text.value();
-    auto title = optionalArg<std::string>(args, "title");
-    if (!title) return title.error();
-    request.title = title.value().value_or("");
-    auto kind = optionalArg<std::string>(args, "kind");
-    if (!kind) return kind.error();
-    request.kind = kind.value().value_or("info");
+    auto text = TRELLIS_TRY(arg<std::string>(args, "message"));
+    request.text = text;
+    auto title = TRELLIS_TRY(optionalArg<std::string>(args, "title"));
+    request.title = title.value_or("");
+    auto kind = TRELLIS_TRY(optionalArg<std::string>(args, "kind"));
+    request.kind = kind.value_or("info");
     if (request.kind != "info" && request.kind != "warning" && request.kind != "error")
         return Error{"invalid args `kind`: expected info, warning or error"};
-    auto buttons = optionalArg<std::string>(args, "buttons");
-    if (!buttons) return buttons.error();
-    const std::string setName = buttons.value().value_or("Ok");
+    auto buttons = TRELLIS_TRY(optionalArg<std::string>(args, "buttons"));
+    const std::string setName = buttons.value_or("Ok");
     for (const auto& set : buttonSets())
         if (set.name == setName) request.buttons = set.labels;
     if (request.buttons.empty()) return Error{"invalid args `buttons`: unknown button set " + setName};

@@ -52,9 +52,8 @@ struct Listener {
 };
 
 Result<std::string> eventName(const nlohmann::json& args) {
-    auto event = arg<std::string>(args, "event");
-    if (!event) return event.error();
-    const bool valid = !event.value().empty() && std::all_of(event.value().begin(), event.value().end(), [](char c) {
+    auto event = TRELLIS_TRY(arg<std::string>(args, "event"));
+    const bool valid = !event.empty() && std::all_of(event.begin(), event.end(), [](char c) {
         return g_ascii_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
     });
     if (!valid) return Error{"Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."};
@@ -65,36 +64,30 @@ class EventModule final : public CommandModule {
 public:
     EventModule() : CommandModule("event", kEventScript) {
         onSync("listen", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = eventName(call.args);
-            if (!event) return event.error();
-            auto id = arg<std::uint64_t>(call.args, "handler");
-            if (!id) return id.error();
-            listeners_.push_back({call.site.window.label(), event.value(), id.value()});
-            return nlohmann::json(id.value());
+            auto event = TRELLIS_TRY(eventName(call.args));
+            auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "handler"));
+            listeners_.push_back({call.site.window.label(), event, id});
+            return nlohmann::json(id);
         });
         onSync("unlisten", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = eventName(call.args);
-            if (!event) return event.error();
-            auto id = arg<std::uint64_t>(call.args, "eventId");
-            if (!id) return id.error();
+            auto event = TRELLIS_TRY(eventName(call.args));
+            auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "eventId"));
             std::erase_if(listeners_, [&](const Listener& l) {
-                return l.webview == call.site.window.label() && l.event == event.value() && l.id == id.value();
+                return l.webview == call.site.window.label() && l.event == event && l.id == id;
             });
             return nlohmann::json(nullptr);
         });
         onSync("emit", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = eventName(call.args);
-            if (!event) return event.error();
-            deliver(call, event.value(), std::nullopt);
+            auto event = TRELLIS_TRY(eventName(call.args));
+            deliver(call, event, std::nullopt);
             return nlohmann::json(nullptr);
         });
         onSync("emit_to", [this](const Invocation& call) -> Result<nlohmann::json> {
-            auto event = eventName(call.args);
-            if (!event) return event.error();
+            auto event = TRELLIS_TRY(eventName(call.args));
             const nlohmann::json* target = argAt(call.args, "target");
             const nlohmann::json* label = target && target->is_object() ? argAt(*target, "label") : target;
             if (!label || !label->is_string()) return Error{"invalid args `target`: missing label"};
-            deliver(call, event.value(), label->get<std::string>());
+            deliver(call, event, label->get<std::string>());
             return nlohmann::json(nullptr);
         });
     }

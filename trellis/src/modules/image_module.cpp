@@ -36,40 +36,32 @@ class ImageModule final : public CommandModule {
 public:
     ImageModule() : CommandModule("image") {
         onSync("new", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto rgba = byteArray(call.args, "rgba");
-            if (!rgba) return rgba.error();
-            auto width = arg<std::uint64_t>(call.args, "width");
-            if (!width) return width.error();
-            auto height = arg<std::uint64_t>(call.args, "height");
-            if (!height) return height.error();
-            if (width.value() * height.value() * 4 != rgba.value().size())
+            auto rgba = TRELLIS_TRY(byteArray(call.args, "rgba"));
+            auto width = TRELLIS_TRY(arg<std::uint64_t>(call.args, "width"));
+            auto height = TRELLIS_TRY(arg<std::uint64_t>(call.args, "height"));
+            if (width * height * 4 != rgba.size())
                 return Error{"image data does not match width and height"};
-            return add(call, RgbaImage{std::move(rgba).value(), static_cast<std::uint32_t>(width.value()),
-                                       static_cast<std::uint32_t>(height.value())});
+            return add(call, RgbaImage{std::move(rgba), static_cast<std::uint32_t>(width),
+                                       static_cast<std::uint32_t>(height)});
         });
         onSync("from_bytes", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto bytes = byteArray(call.args, "bytes");
-            if (!bytes) return bytes.error();
-            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes.value())));
+            auto bytes = TRELLIS_TRY(byteArray(call.args, "bytes"));
+            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes)));
         });
         // A page names the file, so it is read only inside the file-access scope.
         onSync("from_path", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = arg<std::string>(call.args, "path");
-            if (!path) return path.error();
-            auto admitted = fsGlobalScope(call).admit(path.value(), std::nullopt);
-            if (!admitted) return admitted.error();
-            const auto bytes = TRELLIS_TRY(readImageFile(admitted.value()));
+            auto path = TRELLIS_TRY(arg<std::string>(call.args, "path"));
+            auto admitted = TRELLIS_TRY(fsGlobalScope(call).admit(path, std::nullopt));
+            const auto bytes = TRELLIS_TRY(readImageFile(admitted));
             return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes)));
         });
         onSync("rgba", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto image = imageOf(call);
-            if (!image) return image.error();
-            return nlohmann::json(image.value()->rgba);
+            auto image = TRELLIS_TRY(imageOf(call));
+            return nlohmann::json(image->rgba);
         });
         onSync("size", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto image = imageOf(call);
-            if (!image) return image.error();
-            return nlohmann::json{{"width", image.value()->width}, {"height", image.value()->height}};
+            auto image = TRELLIS_TRY(imageOf(call));
+            return nlohmann::json{{"width", image->width}, {"height", image->height}};
         });
     }
 
@@ -78,9 +70,8 @@ private:
         return nlohmann::json(call.site.resources.add(std::move(image)));
     }
     static Result<RgbaImage*> imageOf(const Invocation& call) {
-        auto rid = arg<std::uint64_t>(call.args, "rid");
-        if (!rid) return rid.error();
-        return call.site.resources.get<RgbaImage>(rid.value());
+        auto rid = TRELLIS_TRY(arg<std::uint64_t>(call.args, "rid"));
+        return call.site.resources.get<RgbaImage>(rid);
     }
 };
 

@@ -13,22 +13,21 @@ struct Menu {
     std::vector<MenuEntry> entries;
 };
 
-Result<MenuEntry> entryFrom(const nlohmann::json& spec, std::size_t serial) {
+Result<MenuEntry> entryFrom(const nlohmann::json& itemJson, std::size_t serial) {
     MenuEntry entry;
-    if (spec == "Separator") {
+    if (itemJson == "Separator") {
         entry.separator = true;
         entry.id = "separator-" + std::to_string(serial);
         return entry;
     }
-    auto text = arg<std::string>(spec, "text");
-    if (!text) return text.error();
-    auto id = optionalArg<std::string>(spec, "id");
-    auto enabled = optionalArg<bool>(spec, "enabled");
-    auto checked = optionalArg<bool>(spec, "checked");
-    auto accelerator = optionalArg<std::string>(spec, "accelerator");
+    auto text = TRELLIS_TRY(arg<std::string>(itemJson, "text"));
+    auto id = optionalArg<std::string>(itemJson, "id");
+    auto enabled = optionalArg<bool>(itemJson, "enabled");
+    auto checked = optionalArg<bool>(itemJson, "checked");
+    auto accelerator = optionalArg<std::string>(itemJson, "accelerator");
     if (!id || !enabled || !checked || !accelerator) return Error{"invalid args `items`: malformed menu item"};
-    if (argAt(spec, "items")) return Error{"submenus are not available on this platform"};
-    entry.text = text.value();
+    if (argAt(itemJson, "items")) return Error{"submenus are not available on this platform"};
+    entry.text = text;
     entry.id = id.value().value_or("item-" + std::to_string(serial));
     entry.enabled = enabled.value().value_or(true);
     entry.checked = checked.value();
@@ -49,15 +48,14 @@ public:
     MenuModule() : CommandModule("menu") {
         onSync("new", [this](const Invocation& call) -> Result<nlohmann::json> {
             Menu menu;
-            if (auto added = addItems(call.args, menu, menu.entries.size()); !added) return added.error();
+            TRELLIS_TRY(addItems(call.args, menu, menu.entries.size()));
             return nlohmann::json(call.site.resources.add(std::move(menu)));
         });
         withMenu("append", [this](const Invocation& call, Menu& menu) { return addItems(call.args, menu, menu.entries.size()); });
         withMenu("prepend", [this](const Invocation& call, Menu& menu) { return addItems(call.args, menu, 0); });
         withMenu("insert", [this](const Invocation& call, Menu& menu) -> Result<nlohmann::json> {
-            auto position = arg<std::uint64_t>(call.args, "position");
-            if (!position) return position.error();
-            return addItems(call.args, menu, std::min<std::size_t>(position.value(), menu.entries.size()));
+            auto position = TRELLIS_TRY(arg<std::uint64_t>(call.args, "position"));
+            return addItems(call.args, menu, std::min<std::size_t>(position, menu.entries.size()));
         });
         withMenu("items", [](const Invocation&, Menu& menu) -> Result<nlohmann::json> {
             nlohmann::json items = nlohmann::json::array();
@@ -69,17 +67,15 @@ public:
             return entry ? describe(*entry.value()) : nlohmann::json(nullptr);
         });
         withMenu("remove", [](const Invocation& call, Menu& menu) -> Result<nlohmann::json> {
-            auto entry = find(call, menu);
-            if (!entry) return entry.error();
-            menu.entries.erase(menu.entries.begin() + (entry.value() - menu.entries.data()));
+            auto entry = TRELLIS_TRY(find(call, menu));
+            menu.entries.erase(menu.entries.begin() + (entry - menu.entries.data()));
             return nlohmann::json(nullptr);
         });
         withMenu("remove_at", [](const Invocation& call, Menu& menu) -> Result<nlohmann::json> {
-            auto position = arg<std::uint64_t>(call.args, "position");
-            if (!position) return position.error();
-            if (position.value() >= menu.entries.size()) return nlohmann::json(nullptr);
-            auto removed = describe(menu.entries[position.value()]);
-            menu.entries.erase(menu.entries.begin() + static_cast<std::ptrdiff_t>(position.value()));
+            auto position = TRELLIS_TRY(arg<std::uint64_t>(call.args, "position"));
+            if (position >= menu.entries.size()) return nlohmann::json(nullptr);
+            auto removed = describe(menu.entries[position]);
+            menu.entries.erase(menu.entries.begin() + static_cast<std::ptrdiff_t>(position));
             return removed;
         });
         item("text", [](const Invocation&, MenuEntry& e) -> Result<nlohmann::json> { return nlohmann::json(e.text); });
@@ -114,36 +110,31 @@ private:
 
     void withMenu(std::string command, MenuRule rule) {
         onSync(std::move(command), [rule = std::move(rule)](const Invocation& call) -> Result<nlohmann::json> {
-            auto rid = arg<std::uint64_t>(call.args, "rid");
-            if (!rid) return rid.error();
-            auto menu = call.site.resources.get<Menu>(rid.value());
-            if (!menu) return menu.error();
-            return rule(call, *menu.value());
+            auto rid = TRELLIS_TRY(arg<std::uint64_t>(call.args, "rid"));
+            auto menu = TRELLIS_TRY(call.site.resources.get<Menu>(rid));
+            return rule(call, *menu);
         });
     }
     void item(std::string command, ItemRule rule) {
         withMenu(std::move(command), [rule = std::move(rule)](const Invocation& call, Menu& menu) -> Result<nlohmann::json> {
-            auto entry = find(call, menu);
-            if (!entry) return entry.error();
-            return rule(call, *entry.value());
+            auto entry = TRELLIS_TRY(find(call, menu));
+            return rule(call, *entry);
         });
     }
     template <class T>
     void setter(std::string command, std::string field, void (*apply)(MenuEntry&, T)) {
         item(std::move(command), [field, apply](const Invocation& call, MenuEntry& e) -> Result<nlohmann::json> {
-            auto value = arg<T>(call.args, field);
-            if (!value) return value.error();
-            apply(e, std::move(value).value());
+            auto value = TRELLIS_TRY(arg<T>(call.args, field));
+            apply(e, std::move(value));
             return nlohmann::json(nullptr);
         });
     }
 
     static Result<MenuEntry*> find(const Invocation& call, Menu& menu) {
-        auto id = arg<std::string>(call.args, "id");
-        if (!id) return id.error();
+        auto id = TRELLIS_TRY(arg<std::string>(call.args, "id"));
         for (auto& e : menu.entries)
-            if (e.id == id.value()) return &e;
-        return Error{"menu item not found: " + id.value()};
+            if (e.id == id) return &e;
+        return Error{"menu item not found: " + id};
     }
 
     Result<nlohmann::json> addItems(const nlohmann::json& args, Menu& menu, std::size_t at) {
@@ -151,10 +142,9 @@ private:
         if (!items) return nlohmann::json(nullptr);
         if (!items->is_array()) return Error{"invalid args `items`: expected a list"};
         std::vector<MenuEntry> made;
-        for (const auto& spec : *items) {
-            auto entry = entryFrom(spec, serial_++);
-            if (!entry) return entry.error();
-            made.push_back(std::move(entry).value());
+        for (const auto& itemJson : *items) {
+            auto entry = TRELLIS_TRY(entryFrom(itemJson, serial_++));
+            made.push_back(std::move(entry));
         }
         menu.entries.insert(menu.entries.begin() + static_cast<std::ptrdiff_t>(at), made.begin(), made.end());
         return nlohmann::json(nullptr);

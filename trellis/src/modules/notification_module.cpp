@@ -50,15 +50,12 @@ constexpr std::string_view kNotificationScript = R"JS((function () {
 
 Result<NotificationRequest> notificationRequest(const nlohmann::json& options) {
     NotificationRequest request;
-    auto title = arg<std::string>(options, "title");
-    if (!title) return title.error();
-    request.title = title.value();
-    auto body = optionalArg<std::string>(options, "body");
-    if (!body) return body.error();
-    request.body = body.value();
-    auto icon = optionalArg<std::string>(options, "icon");
-    if (!icon) return icon.error();
-    request.icon = icon.value();
+    auto title = TRELLIS_TRY(arg<std::string>(options, "title"));
+    request.title = title;
+    auto body = TRELLIS_TRY(optionalArg<std::string>(options, "body"));
+    request.body = body;
+    auto icon = TRELLIS_TRY(optionalArg<std::string>(options, "icon"));
+    request.icon = icon;
     return request;
 }
 
@@ -103,10 +100,9 @@ public:
             const nlohmann::json* list = argAt(call.args, "notifications");
             if (!list || !list->is_array()) return Error{"invalid args `notifications`: expected a list"};
             for (const auto& entry : *list) {
-                auto id = arg<std::uint64_t>(entry, "id");
-                if (!id) return id.error();
-                if (active_.erase(static_cast<std::uint32_t>(id.value())) > 0)
-                    call.site.platform.closeNotification(static_cast<std::uint32_t>(id.value()));
+                auto id = TRELLIS_TRY(arg<std::uint64_t>(entry, "id"));
+                if (active_.erase(static_cast<std::uint32_t>(id)) > 0)
+                    call.site.platform.closeNotification(static_cast<std::uint32_t>(id));
             }
             return nlohmann::json(nullptr);
         });
@@ -124,11 +120,9 @@ private:
     }
 
     Result<nlohmann::json> show(const Invocation& call, const nlohmann::json& options) {
-        auto request = notificationRequest(options);
-        if (!request) return request.error();
-        auto id = call.site.platform.notify(request.value());
-        if (!id) return id.error();
-        active_[id.value()] = std::move(request).value();
+        auto request = TRELLIS_TRY(notificationRequest(options));
+        auto id = TRELLIS_TRY(call.site.platform.notify(request));
+        active_[id] = std::move(request);
         return nlohmann::json(nullptr);
     }
 

@@ -26,10 +26,9 @@ Result<nlohmann::json> basename(const fs::path& path, const nlohmann::json& args
     const fs::path clean = fs::path(normalized(path));
     std::string name = clean.filename().string();
     if (name.empty() || name == "." || name == "..") return Error{"Couldn't get the basename"};
-    auto ext = optionalArg<std::string>(args, "ext");
-    if (!ext) return ext.error();
-    if (ext.value() && name.size() > ext.value()->size() && name.ends_with(*ext.value()))
-        name.resize(name.size() - ext.value()->size());
+    auto ext = TRELLIS_TRY(optionalArg<std::string>(args, "ext"));
+    if (ext && name.size() > ext->size() && name.ends_with(*ext))
+        name.resize(name.size() - ext->size());
     return nlohmann::json(name);
 }
 
@@ -62,29 +61,25 @@ public:
         onePath("is_absolute", isAbsolute);
         onePath("normalize", normalize);
         onSync("join", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto parts = arg<std::vector<std::string>>(call.args, "paths");
-            if (!parts) return parts.error();
+            auto parts = TRELLIS_TRY(arg<std::vector<std::string>>(call.args, "paths"));
             fs::path joined;
-            for (const auto& part : parts.value()) joined /= part;
+            for (const auto& part : parts) joined /= part;
             return nlohmann::json(normalized(joined));
         });
         onSync("resolve", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto parts = arg<std::vector<std::string>>(call.args, "paths");
-            if (!parts) return parts.error();
+            auto parts = TRELLIS_TRY(arg<std::vector<std::string>>(call.args, "paths"));
             std::error_code ec;
             fs::path resolved = fs::current_path(ec);
-            for (const auto& part : parts.value()) resolved /= part;
+            for (const auto& part : parts) resolved /= part;
             return nlohmann::json(normalized(resolved));
         });
         onSync("resolve_directory", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto name = arg<std::string>(call.args, "directory");
-            if (!name) return name.error();
-            auto tail = optionalArg<std::string>(call.args, "path");
-            if (!tail) return tail.error();
-            auto folder = baseDirectory(name.value(), call.site.platform.context().config.identifier);
-            if (!folder) return Error{"unknown path: no folder for base directory " + name.value()};
+            auto name = TRELLIS_TRY(arg<std::string>(call.args, "directory"));
+            auto tail = TRELLIS_TRY(optionalArg<std::string>(call.args, "path"));
+            auto folder = baseDirectory(name, call.site.platform.context().config.identifier);
+            if (!folder) return Error{"unknown path: no folder for base directory " + name};
             fs::path resolved(*folder);
-            if (tail.value()) resolved /= *tail.value();
+            if (tail) resolved /= *tail;
             return nlohmann::json(normalized(resolved));
         });
     }
@@ -92,9 +87,8 @@ public:
 private:
     void onePath(std::string command, PathRule rule) {
         onSync(std::move(command), [rule](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = arg<std::string>(call.args, "path");
-            if (!path) return path.error();
-            return rule(fs::path(path.value()), call.args);
+            auto path = TRELLIS_TRY(arg<std::string>(call.args, "path"));
+            return rule(fs::path(path), call.args);
         });
     }
 };

@@ -9,9 +9,8 @@ class ResourcesModule final : public CommandModule {
 public:
     ResourcesModule() : CommandModule("resources") {
         onSync("close", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto rid = arg<std::uint64_t>(call.args, "rid");
-            if (!rid) return rid.error();
-            if (!call.site.resources.close(rid.value())) return Error{"resource id " + std::to_string(rid.value()) + " is invalid"};
+            auto rid = TRELLIS_TRY(arg<std::uint64_t>(call.args, "rid"));
+            if (!call.site.resources.close(rid)) return Error{"resource id " + std::to_string(rid) + " is invalid"};
             return nlohmann::json(nullptr);
         });
     }

@@ -41,12 +41,11 @@ constexpr std::array<std::pair<const char*, WindowFlag>, 12> kFlagCommands = {{
 
 // The window named by the "label" argument, or the calling one.
 Result<PlatformWindow*> targetWindow(const Invocation& call) {
-    auto label = optionalArg<std::string>(call.args, "label");
-    if (!label) return label.error();
-    if (!label.value()) return &call.site.window;
+    auto label = TRELLIS_TRY(optionalArg<std::string>(call.args, "label"));
+    if (!label) return &call.site.window;
     for (PlatformWindow* window : call.site.platform.windows())
-        if (window->label() == *label.value()) return window;
-    return Error{"window not found: " + *label.value()};
+        if (window->label() == *label) return window;
+    return Error{"window not found: " + *label};
 }
 
 using WindowQuery = std::function<nlohmann::json(PlatformWindow&)>;
@@ -84,11 +83,9 @@ public:
             return monitors;
         });
         onSync("monitor_from_point", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto x = arg<double>(call.args, "x");
-            if (!x) return x.error();
-            auto y = arg<double>(call.args, "y");
-            if (!y) return y.error();
-            return toJson(call.site.platform.monitorAt({static_cast<int>(x.value()), static_cast<int>(y.value())}));
+            auto x = TRELLIS_TRY(arg<double>(call.args, "x"));
+            auto y = TRELLIS_TRY(arg<double>(call.args, "y"));
+            return toJson(call.site.platform.monitorAt({static_cast<int>(x), static_cast<int>(y)}));
         });
         onSync("cursor_position", [](const Invocation& call) -> Result<nlohmann::json> {
             return toJson(call.site.platform.cursorPosition());
@@ -98,9 +95,8 @@ public:
 private:
     void query(std::string command, WindowQuery read) {
         onSync(std::move(command), [read = std::move(read)](const Invocation& call) -> Result<nlohmann::json> {
-            auto window = targetWindow(call);
-            if (!window) return window.error();
-            return read(*window.value());
+            auto window = TRELLIS_TRY(targetWindow(call));
+            return read(*window);
         });
     }
 };
@@ -116,14 +112,12 @@ public:
             return views;
         });
         onSync("webview_position", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto window = targetWindow(call);
-            if (!window) return window.error();
-            return toJson(window.value()->webviewPosition());
+            auto window = TRELLIS_TRY(targetWindow(call));
+            return toJson(window->webviewPosition());
         });
         onSync("webview_size", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto window = targetWindow(call);
-            if (!window) return window.error();
-            return toJson(window.value()->webviewSize());
+            auto window = TRELLIS_TRY(targetWindow(call));
+            return toJson(window->webviewSize());
         });
     }
 };
