@@ -160,10 +160,11 @@ TEST(AssetServer, FuzzRandomBytePaths) {
             c = random() % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
         if (path.find("index") != std::string::npos) continue;
         const auto response = trellis::serveAsset(*assets, security, path);
-        ASSERT_EQ(response.status, 200) << "seed " << seed << " case " << i;
-        ASSERT_EQ(response.contentType, "text/html") << "seed " << seed << " case " << i;
-        ASSERT_TRUE(csp(response)) << "seed " << seed << " case " << i;
-        ASSERT_EQ(withPlaceholder(body(response)), std::string(start.begin(), start.end()))
+        EXPECT_EQ(response.status, 200) << "seed " << seed << " case " << i;
+        EXPECT_EQ(response.contentType, "text/html") << "seed " << seed << " case " << i;
+        EXPECT_TRUE(csp(response)) << "seed " << seed << " case " << i;
+        if (response.status != 200 || !csp(response)) continue;
+        EXPECT_EQ(withPlaceholder(body(response)), std::string(start.begin(), start.end()))
             << "seed " << seed << " case " << i;
     }
 }

@@ -59,7 +59,8 @@ TEST(Catalogues, TableHoldsTheFifteenCataloguesInByteOrderWithTheirCounts) {
     for (const auto& row : kCounts) {
         SCOPED_TRACE(row.name);
         const auto& c = catalogue(row.name);
-        ASSERT_TRUE(c.defaultSet);
+        EXPECT_TRUE(c.defaultSet);
+        if (!c.defaultSet) continue;
         EXPECT_EQ(c.defaultSet->identifier, "default");
         EXPECT_EQ(c.defaultSet->description, "");
         EXPECT_FALSE(c.globalScopeSchema);
@@ -93,8 +94,9 @@ TEST(Catalogues, NamingRuleGivesBothRulesOfEveryCommand) {
             SCOPED_TRACE(name + " " + command);
             auto allow = c.permissions.find(ruleName("allow-", command));
             auto deny = c.permissions.find(ruleName("deny-", command));
-            ASSERT_NE(allow, c.permissions.end());
-            ASSERT_NE(deny, c.permissions.end());
+            EXPECT_NE(allow, c.permissions.end());
+            EXPECT_NE(deny, c.permissions.end());
+            if (allow == c.permissions.end() || deny == c.permissions.end()) continue;
             trellis::PermissionRule allowRule{.identifier = allow->first, .commandsAllow = {command}};
             trellis::PermissionRule denyRule{.identifier = deny->first, .commandsDeny = {command}};
             exact += (allow->second == allowRule) + (deny->second == denyRule);
@@ -137,7 +139,8 @@ TEST(Catalogues, RulesHoldTheirCommandListsInOrder) {
         SCOPED_TRACE(std::string(row.catalogue) + " " + row.identifier);
         const auto& rules = catalogue(row.catalogue).permissions;
         auto found = rules.find(row.identifier);
-        ASSERT_NE(found, rules.end());
+        EXPECT_NE(found, rules.end());
+        if (found == rules.end()) continue;
         EXPECT_EQ(found->second.commandsAllow, row.allows);
         EXPECT_EQ(found->second.commandsDeny, row.denies);
     }
@@ -214,8 +217,10 @@ TEST(Catalogues, MapsAreInByteOrder) {
         const auto& c = catalogue(row.catalogue);
         Strings order = row.sets ? keys(c.permissionSets) : keys(c.permissions);
         auto at = std::find(order.begin(), order.end(), row.key);
-        ASSERT_NE(at, order.end());
-        ASSERT_NE(std::next(at), order.end());
+        EXPECT_NE(at, order.end());
+        if (at == order.end()) continue;
+        EXPECT_NE(std::next(at), order.end());
+        if (std::next(at) == order.end()) continue;
         EXPECT_EQ(*std::next(at), row.next);
     }
     const auto& fs = catalogue("fs");
@@ -246,7 +251,8 @@ TEST(Catalogues, FsSetsFollowThePerDirectoryRule) {
     for (const auto& row : kSetRows) {
         SCOPED_TRACE(row.identifier);
         auto found = fs.permissionSets.find(row.identifier);
-        ASSERT_NE(found, fs.permissionSets.end());
+        EXPECT_NE(found, fs.permissionSets.end());
+        if (found == fs.permissionSets.end()) continue;
         EXPECT_EQ(found->second.members, row.members);
     }
     // Every member resolves inside the catalogue; only write sets name a set, and only "write-all".
@@ -290,7 +296,8 @@ TEST(Catalogues, ScopePermissionsFollowTheirVariables) {
     for (const auto& row : kScopeRows) {
         SCOPED_TRACE(row.identifier);
         const auto& rule = rules.at(row.identifier);
-        ASSERT_TRUE(rule.scopeAllow);
+        EXPECT_TRUE(rule.scopeAllow);
+        if (!rule.scopeAllow) continue;
         EXPECT_EQ(paths(*rule.scopeAllow), row.allow);
         EXPECT_TRUE(rule.commandsAllow.empty() && rule.commandsDeny.empty());
         EXPECT_FALSE(rule.scopeDeny || rule.platforms);

@@ -55,8 +55,10 @@ TEST(PathModule, Commands) {
         if (row.expected.is_null()) {
             EXPECT_FALSE(answer) << row.command << " " << row.args;
         } else {
-            ASSERT_TRUE(answer) << row.command << " " << row.args << ": " << errorOf(answer);
-            EXPECT_EQ(answer.value(), row.expected) << row.command << " " << row.args;
+            EXPECT_TRUE(answer) << row.command << " " << row.args << ": " << errorOf(answer);
+            if (answer) {
+                EXPECT_EQ(answer.value(), row.expected) << row.command << " " << row.args;
+            }
         }
     }
     setenv("XDG_DATA_HOME", "/xdg/data", 1);

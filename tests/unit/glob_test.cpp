@@ -56,7 +56,8 @@ constexpr MatchRow kMatchRows[] = {
 TEST(Glob, MatchesItsDialect) {
     for (const auto& row : kMatchRows) {
         auto pattern = trellis::GlobPattern::compile(row.pattern);
-        ASSERT_TRUE(pattern.ok()) << row.pattern;
+        EXPECT_TRUE(pattern.ok()) << row.pattern;
+        if (!pattern) continue;
         EXPECT_EQ(pattern.value().matches(row.text), row.matches)
             << '"' << row.pattern << "\" on \"" << row.text << '"';
         EXPECT_EQ(pattern.value().text(), row.pattern);

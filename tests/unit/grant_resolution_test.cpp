@@ -97,7 +97,8 @@ TEST(GrantResolution, DefaultSetsReproduceTheStoredAllowedTable) {
         EXPECT_EQ(grants.size(), resolved.allowed.at(id));
         for (const auto& grant : grants) {
             EXPECT_TRUE(std::holds_alternative<trellis::LocalContext>(grant.context));
-            ASSERT_EQ(grant.windowPatterns.size(), 1u);
+            EXPECT_EQ(grant.windowPatterns.size(), 1u);
+            if (grant.windowPatterns.size() != 1) continue;
             EXPECT_EQ(grant.windowPatterns[0].text(), "main");
             EXPECT_TRUE(grant.webviewPatterns.empty());
             EXPECT_FALSE(grant.scopeKey);

@@ -132,14 +132,16 @@ TEST_F(BridgeTest, FailureTableAndEdgeCases) {
     };
     for (const Row& row : rows) {
         auto out = call(message(row.identifier), row.page, row.window);
-        ASSERT_TRUE(out.replied) << row.name;
+        EXPECT_TRUE(out.replied) << row.name;
         if (*row.error) {
             EXPECT_EQ(out.error, row.error) << row.name;
             EXPECT_FALSE(out.value) << row.name;
         } else {
             EXPECT_TRUE(out.error.empty()) << row.name << ": " << out.error;
-            ASSERT_TRUE(out.value) << row.name;
-            EXPECT_EQ((*out.value)["args"], (nlohmann::json{{"n", 1}})) << row.name;
+            EXPECT_TRUE(out.value) << row.name;
+            if (out.value) {
+                EXPECT_EQ((*out.value)["args"], (nlohmann::json{{"n", 1}})) << row.name;
+            }
         }
     }
     // Only the admitted calls reached modules; refusals consulted none.

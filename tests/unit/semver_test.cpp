@@ -26,8 +26,10 @@ TEST(SemVer, GoodTexts) {
     };
     for (const auto& row : rows) {
         auto parsed = trellis::parseSemVer(row.text);
-        ASSERT_TRUE(parsed.ok()) << row.text << ": " << parsed.error().message;
-        EXPECT_EQ(parsed.value(), row.expected) << row.text;
+        EXPECT_TRUE(parsed.ok()) << row.text << ": " << (parsed ? "" : parsed.error().message);
+        if (parsed) {
+            EXPECT_EQ(parsed.value(), row.expected) << row.text;
+        }
     }
 }
 
@@ -36,7 +38,8 @@ TEST(SemVer, BadTexts) {
                              "1.2.3-01", "1.2.3-a..b", "1.2.3-a_b", "1.2.3+a+b", "v1.2.3", " 1.2.3", "1.2.3 ",
                              "1..3", "-1.2.3", "1.2.-3", "a.b.c", "18446744073709551616.0.0"}) {
         auto parsed = trellis::parseSemVer(text);
-        ASSERT_FALSE(parsed.ok()) << "'" << text << "' was accepted";
+        EXPECT_FALSE(parsed.ok()) << "'" << text << "' was accepted";
+        if (parsed) continue;
         EXPECT_EQ(parsed.error().message.rfind(std::string("invalid semantic version '") + text + "': ", 0), 0u)
             << parsed.error().message;
     }

@@ -229,8 +229,10 @@ TEST(WindowDefinition, WrongValuesAreErrorsThatNameTheKey) {
     };
     for (const auto& row : rows) {
         auto result = windowDefinitionFromJson(row.definition);
-        ASSERT_FALSE(result.ok()) << row.definition.dump();
-        EXPECT_EQ(result.error().message, row.message) << row.definition.dump();
+        EXPECT_FALSE(result.ok()) << row.definition.dump();
+        if (!result) {
+            EXPECT_EQ(result.error().message, row.message) << row.definition.dump();
+        }
     }
     auto proxy = windowDefinitionFromJson(json{{"proxyUrl", "not a url"}});
     ASSERT_FALSE(proxy.ok());

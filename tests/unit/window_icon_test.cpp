@@ -37,7 +37,8 @@ const PixelsCase kPixelsCases[] = {
 TEST(IconPixels, AlphaRuleAndChannelOrder) {
     for (const auto& c : kPixelsCases) {
         auto image = trellis::iconPixelsToRgba(c.width, c.height, c.bgra, c.mask);
-        ASSERT_TRUE(image.has_value()) << c.name;
+        EXPECT_TRUE(image.has_value()) << c.name;
+        if (!image) continue;
         EXPECT_EQ(image->width, c.width) << c.name;
         EXPECT_EQ(image->height, c.height) << c.name;
         EXPECT_EQ(image->rgba, c.rgba) << c.name;

@@ -133,8 +133,9 @@ const Resource& get(std::uint16_t type, std::uint16_t name) {
 TEST(WindowsResources, HoldsSixIconImagesTheGroupTheVersionAndTheManifestAllInEnglishUs) {
     std::map<std::uint16_t, int> perType;
     for (const auto& r : resources()) {
-        ASSERT_TRUE(std::holds_alternative<std::uint16_t>(r.type)) << "resource type given as a text";
-        ASSERT_TRUE(std::holds_alternative<std::uint16_t>(r.name)) << "resource name given as a text";
+        const bool numbered = std::holds_alternative<std::uint16_t>(r.type) && std::holds_alternative<std::uint16_t>(r.name);
+        EXPECT_TRUE(numbered) << "resource type or name given as a text";
+        if (!numbered) continue;
         ++perType[std::get<std::uint16_t>(r.type)];
         EXPECT_EQ(r.language, kEnglishUs) << "type " << std::get<std::uint16_t>(r.type) << " name "
                                           << std::get<std::uint16_t>(r.name);
