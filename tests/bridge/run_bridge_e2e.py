@@ -90,7 +90,9 @@ def expect_remote(results, check):
         check.equal(c['cmd'], c.get('error'), f"Command {c['cmd']} not allowed by ACL")
     check.equal('exempt fetch', results['fetch'].get('error'), 'nothing waits in the channel under id 999')
     check.equal('call with another key', results['wrongKey'], 'answered undefined')
-    check.equal('dropped call through the transport', results['droppedInvoke'], 'no reply')
+    check.equal('arguments that are no object', results['nonObjectArgs'],
+                'rejected Command plugin:app|version not allowed by ACL')
+    check.equal('empty identifier', results['emptyIdentifier'], 'rejected Command  not allowed by ACL')
     check.equal('confirm answer', results['confirm'], False)
     check.equal('notification permission', results['permission'], 'denied')
     check.equal('call after hostile messages', results['afterFlood'].get('error'),
@@ -106,6 +108,7 @@ def expect_local(results, check, granted):
                 'Command activity_name not found' if granted else 'Command plugin:window|activity_name not allowed by ACL')
     check.equal('set_title', results['setTitle'].get('error'), 'Command plugin:window|set_title not allowed by ACL')
     check.equal('application command', results['appCommand'].get('error'), 'Command do_something not found')
+    check.equal('empty identifier', results['emptyIdentifier'].get('error'), 'Command  not found')
     check.equal('exempt fetch', results['fetchMissing'].get('error'), 'nothing waits in the channel under id 999')
     if not granted:
         check.equal('inner_size', results['innerSize'].get('error'), 'Command plugin:window|inner_size not allowed by ACL')
@@ -113,6 +116,8 @@ def expect_local(results, check, granted):
     check.equal('inner_size', results['innerSize'].get('value'), {'width': 1380, 'height': 880})
     check.equal('scale_factor', results['scaleFactor'].get('value'), 1)
     check.equal('version', results['version'].get('value'), '0.1.0')
+    check.equal('arguments that are no object', results['nonObjectArgs'].get('error'),
+                'invalid args for plugin:app|version: expected an object')
     check.equal('identifier', results['identifier'].get('value'), IDENTIFIER)
     check.equal('read in $APPDATA', results['readInAppData'].get('value'), 'inside the scope\n')
     check.equal('read below EBWebView', results['readWebviewData'].get('error'), 'forbidden path: EBWebView/note.txt')

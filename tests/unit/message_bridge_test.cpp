@@ -163,9 +163,6 @@ TEST_F(BridgeTest, DropsWrongKeysAndMalformedMessagesWithOneQuietLine) {
         {"not JSON", "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":" + secretArg},
         {"array", "[1,2,3]"},
         {"key of the wrong type", nlohmann::json{{"key", 5}, {"cmd", "plugin:dialog|message"}}.dump()},
-        {"command of the wrong type", nlohmann::json{{"key", kKey}, {"cmd", {1, 2}}}.dump()},
-        {"empty command", nlohmann::json{{"key", kKey}, {"cmd", ""}}.dump()},
-        {"arguments not an object", nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", secretArg}}.dump()},
         {"empty text", ""},
         {"bytes that are not UTF-8", "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\xff|x\"}"},
     };
@@ -182,6 +179,41 @@ TEST_F(BridgeTest, DropsWrongKeysAndMalformedMessagesWithOneQuietLine) {
     EXPECT_TRUE(dialog_.calls.empty());
     // The bridge goes on answering after all of them.
     EXPECT_TRUE(call(message("plugin:dialog|message"), kAsset).value);
+}
+
+// Past the key, every call is answered, whatever its form: in the order of the
+// checks, so a remote page learns nothing but the refusal.
+TEST_F(BridgeTest, EveryKeyedCallIsAnsweredWhateverItsForm) {
+    const struct {
+        const char* name;
+        nlohmann::json message;
+        const char* page;
+        const char* error;
+    } rows[] = {
+        {"empty identifier, local", {{"key", kKey}, {"cmd", ""}}, kAsset, "Command  not found"},
+        {"empty identifier, remote", {{"key", kKey}, {"cmd", ""}}, kCloud, "Command  not allowed by ACL"},
+        {"no identifier", {{"key", kKey}}, kAsset, "Command  not found"},
+        {"identifier not a text, local", {{"key", kKey}, {"cmd", {1, 2}}}, kAsset, "Command [1,2] not found"},
+        {"identifier not a text, remote", {{"key", kKey}, {"cmd", 5}}, kCloud, "Command 5 not allowed by ACL"},
+        {"arguments a number, granted", {{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", 5}}, kAsset,
+         "invalid args for plugin:dialog|message: expected an object"},
+        {"arguments a list, granted", {{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {1, 2}}}, kAsset,
+         "invalid args for plugin:dialog|message: expected an object"},
+        {"arguments a text, granted", {{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", "text"}}, kAsset,
+         "invalid args for plugin:dialog|message: expected an object"},
+        {"arguments a text, remote", {{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", "text"}}, kCloud,
+         "Command plugin:dialog|message not allowed by ACL"},
+        {"arguments a text, no module", {{"key", kKey}, {"cmd", "plugin:ghost|thing"}, {"args", "text"}}, kAsset,
+         "plugin ghost not found"},
+    };
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        auto out = call(row.message.dump(), row.page);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << row.name;
+        EXPECT_TRUE(out.replied) << row.name;
+        EXPECT_EQ(out.error, row.error) << row.name;
+    }
+    EXPECT_TRUE(dialog_.calls.empty()) << "a module never sees arguments it cannot use";
 }
 
 TEST_F(BridgeTest, MissingArgumentsAreAnEmptyObject) {

@@ -10,12 +10,13 @@ inline constexpr std::string_view kNotAllowedByAcl = "Command {} not allowed by 
 inline constexpr std::string_view kPluginNotFound = "plugin {} not found";             // module name
 inline constexpr std::string_view kCommandNotFound = "Command {} not found";           // command name, or
                                                                                        // whole identifier
+inline constexpr std::string_view kArgsNotAnObject = "invalid args for {}: expected an object";  // identifier
 inline constexpr std::string_view kForbiddenPath = "forbidden path: {}";               // path as sent
 inline constexpr std::string_view kNotOnThisPlatform = "{} is not available on this platform";  // identifier
 
 // Standard-error lines; neither shows the key nor the payload.
 inline constexpr std::string_view kKeyMismatchLine = "trellis: dropped a page call that carried a wrong invoke key";
-inline constexpr std::string_view kMalformedCallLine = "trellis: dropped a page message that is not a well-formed call";
+inline constexpr std::string_view kMalformedCallLine = "trellis: dropped a page message that is not a readable call";
 
 // The text with its one "{}" replaced by value.
 inline std::string fill(std::string_view text, std::string_view value) {

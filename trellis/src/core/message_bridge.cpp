@@ -100,6 +100,10 @@ void MessageBridge::dispatch(std::string_view identifier, const nlohmann::json& 
         reply(Error{texts::fill(texts::kCommandNotFound, command)});
         return;
     }
+    if (!args.is_object()) {
+        reply(Error{texts::fill(texts::kArgsNotAnObject, identifier)});
+        return;
+    }
     const auto& globalScopes = authority_.globalScopes();
     const auto global = globalScopes.find(moduleName);
     Invocation invocation{command, args, grants, {}, global == globalScopes.end() ? nullptr : &global->second, site};

@@ -11,11 +11,14 @@ namespace trellis {
 
 struct PageCall {
     std::string key;
+    // The identifier as sent; a "cmd" that is no text reads as its JSON text,
+    // so that the call can still be answered.
     std::string identifier;
-    nlohmann::json args;  // an object; {} when the page sent none
+    nlohmann::json args;  // as sent; {} when the page sent none
 };
 
-// Nothing when the text is not a well-formed call.
+// Nothing when the text is not a JSON object with a textual key: such a
+// message cannot be answered as anybody's call.
 std::optional<PageCall> readPageCall(std::string_view text);
 
 }  // namespace trellis
