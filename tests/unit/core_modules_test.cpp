@@ -146,9 +146,13 @@ TEST(ChannelModule, HandsOutEachParkedResultOnce) {
     ModuleRunner runner;
     trellis::ResultChannel parked;
     auto channel = trellis::makeChannelModule(parked);
-    const auto id = parked.park(R"({"big":true})");
+    const auto id = parked.park(&runner.platform.site, R"({"big":true})");
+    const auto otherViews = parked.park(&parked, R"({"other":true})");
+    EXPECT_EQ(errorOf(runner.run(*channel, "fetch", {{"id", otherViews}})),
+              "nothing waits in the channel under id " + otherViews)
+        << "a result waits only for the web view it was parked for";
     EXPECT_EQ(runner.run(*channel, "fetch", {{"id", id}}).value(), (nlohmann::json{{"big", true}}));
-    EXPECT_FALSE(runner.run(*channel, "fetch", {{"id", id}}));
+    EXPECT_FALSE(runner.run(*channel, "fetch", {{"id", id}})) << "handed out once";
 }
 
 TEST(MenuModule, BuildsMenusAndPopsThemUp) {

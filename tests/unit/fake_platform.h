@@ -80,7 +80,8 @@ public:
     std::vector<std::uint32_t> closed;
 
     trellis::ResourceTable resources;
-    trellis::CallSite site() { return trellis::CallSite(*this, window, resources); }
+    // The one web view of the fake desktop: every call comes from it.
+    trellis::CallSite site{*this, window, resources};
 };
 
 }  // namespace testing_support

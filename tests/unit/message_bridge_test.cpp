@@ -54,7 +54,7 @@ struct Outcome {
     bool replied = false;
     std::optional<nlohmann::json> value;
     std::string error;
-    std::optional<std::uint64_t> parked;
+    std::optional<std::string> parked;
 };
 
 class BridgeTest : public testing::Test {
@@ -73,8 +73,7 @@ protected:
     Outcome call(const std::string& message, std::string_view page, std::string_view window = "main") {
         Outcome out;
         platform_.window.labelText = window;
-        auto site = platform_.site();
-        bool delivered = bridge_.receive(message, page, site, [&](std::string envelope) {
+        bool delivered = bridge_.receive(message, page, platform_.site, [&](std::string envelope) {
             EXPECT_FALSE(out.replied) << "second reply";
             out.replied = true;
             auto reply = nlohmann::json::parse(envelope);
@@ -226,10 +225,17 @@ TEST_F(BridgeTest, LargeResultsWaitInTheChannelExceptWhatTheChannelHandsOut) {
     const std::string big(trellis::kChannelThreshold + 1, 'x');
     auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
     ASSERT_TRUE(out.parked);
-    auto payload = parked_.take(*out.parked);
+    EXPECT_EQ(out.parked->size(), 32u) << "128 random bits";
+    EXPECT_FALSE(parked_.take(&parked_, *out.parked)) << "only the calling web view takes it";
+    auto payload = parked_.take(&platform_.site, *out.parked);
     ASSERT_TRUE(payload);
     EXPECT_EQ(nlohmann::json::parse(*payload)["args"]["s"], big);
-    EXPECT_FALSE(parked_.take(*out.parked)) << "handed out once";
+    EXPECT_FALSE(parked_.take(&platform_.site, *out.parked)) << "handed out once";
+
+    out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
+    ASSERT_TRUE(out.parked);
+    parked_.drop(&platform_.site);
+    EXPECT_FALSE(parked_.take(&platform_.site, *out.parked)) << "dropped with its web view's document";
 
     out = call(nlohmann::json{{"key", kKey}, {"cmd", trellis::kChannelFetchIdentifier}, {"args", {{"s", big}}}}.dump(),
                kCloud);

@@ -23,9 +23,8 @@ public:
                                         nlohmann::json args = nlohmann::json::object(),
                                         const trellis::ScopeLists* globalScope = nullptr) {
         EXPECT_TRUE(module.handles(command)) << command;
-        auto site = platform.site();
         const std::vector<trellis::CommandGrant> grants(1);
-        trellis::Invocation call{command, args, grants, {}, globalScope, site};
+        trellis::Invocation call{command, args, grants, {}, globalScope, platform.site};
         std::optional<trellis::Result<nlohmann::json>> answer;
         module.invoke(call, [&](trellis::Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
         const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;

@@ -29,15 +29,15 @@ void dropLine(std::string_view line) {
 
 }  // namespace
 
-Reply MessageBridge::replyTo(Deliver deliver, bool mayPark) const {
-    return [deliver = std::move(deliver), mayPark, channel = &channel_](Result<nlohmann::json> result) {
+Reply MessageBridge::replyTo(Deliver deliver, const CallSite* parkFor) const {
+    return [deliver = std::move(deliver), parkFor, channel = &channel_](Result<nlohmann::json> result) {
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
         }
         std::string text = toText(result.value());
-        if (mayPark && text.size() > kChannelThreshold) {
-            deliver(nlohmann::json{{"channel", channel->park(std::move(text))}}.dump());
+        if (parkFor && text.size() > kChannelThreshold) {
+            deliver(nlohmann::json{{"channel", channel->park(parkFor, std::move(text))}}.dump());
             return;
         }
         deliver("{\"ok\":" + text + "}");
@@ -63,7 +63,7 @@ bool MessageBridge::receive(std::string_view message, std::string_view pageUrl, 
     }
 
     // Whatever the channel hands out is large already; it never parks again.
-    Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier);
+    Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier ? &site : nullptr);
     const CallerOrigin origin = classifyOrigin(pageUrl, origins_);
     const std::string& label = site.window.label();
     auto grants = authority_.lookup(call->identifier, label, label, origin);

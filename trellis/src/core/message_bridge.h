@@ -19,7 +19,8 @@ inline constexpr std::string_view kChannelModuleName = "__trellis_channel__";
 // Passes the grant check without a grant: pages pull large results with it.
 inline constexpr std::string_view kChannelFetchIdentifier = "plugin:__trellis_channel__|fetch";
 
-// A reply text larger than this goes through the channel.
+// A reply text larger than this goes through the channel. The channel's owner
+// of a result is the calling web view's CallSite.
 inline constexpr std::size_t kChannelThreshold = 256 * 1024;
 
 // What the page's transport receives, as JSON text: {"ok": result},
@@ -44,7 +45,9 @@ public:
     bool receive(std::string_view message, std::string_view pageUrl, CallSite& site, Deliver deliver) const;
 
 private:
-    Reply replyTo(Deliver deliver, bool mayPark) const;
+    // Large results wait in the channel for the calling web view, whose site
+    // stands for it; null: never parked.
+    Reply replyTo(Deliver deliver, const CallSite* parkFor) const;
     Module* findModule(std::string_view name) const;
     void dispatch(std::string_view identifier, const nlohmann::json& args, const std::vector<CommandGrant>& grants,
                   CallSite& site, Reply& reply) const;

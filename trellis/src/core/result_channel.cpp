@@ -1,19 +1,44 @@
 #include "core/result_channel.h"
 
-namespace trellis {
+#include <array>
+#include <cstdint>
 
-std::uint64_t ResultChannel::park(std::string payload) {
-    const std::uint64_t id = next_++;
-    parked_.emplace(id, std::move(payload));
+#include "core/os_random.h"
+
+namespace trellis {
+namespace {
+
+std::string randomId() {
+    std::array<std::uint8_t, 16> bits{};
+    osRandomBytes(bits);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    id.reserve(bits.size() * 2);
+    for (std::uint8_t byte : bits) {
+        id.push_back(kHex[byte >> 4]);
+        id.push_back(kHex[byte & 0xf]);
+    }
     return id;
 }
 
-std::optional<std::string> ResultChannel::take(std::uint64_t id) {
-    auto it = parked_.find(id);
+}  // namespace
+
+std::string ResultChannel::park(Owner owner, std::string payload) {
+    std::string id = randomId();
+    parked_.emplace(std::make_pair(owner, id), std::move(payload));
+    return id;
+}
+
+std::optional<std::string> ResultChannel::take(Owner owner, const std::string& id) {
+    auto it = parked_.find(std::make_pair(owner, id));
     if (it == parked_.end()) return std::nullopt;
     std::string payload = std::move(it->second);
     parked_.erase(it);
     return payload;
+}
+
+void ResultChannel::drop(Owner owner) {
+    std::erase_if(parked_, [owner](const auto& entry) { return entry.first.first == owner; });
 }
 
 }  // namespace trellis

@@ -4,6 +4,7 @@
 
 #include "core/asset_server.h"
 #include "core/gobject_ptr.h"
+#include "gtk/bridge_gtk.h"
 #include "shell/asset_origin.h"
 
 namespace trellis {
@@ -34,6 +35,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(schemeResponse.get(), headers);  // takes ownership
+    if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request))
+        noteServedDocument(view, webkit_uri_scheme_request_get_uri(request));
     webkit_uri_scheme_request_finish_with_response(request, schemeResponse.get());
 }
 

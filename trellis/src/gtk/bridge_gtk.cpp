@@ -4,7 +4,9 @@
 
 #include "core/bridge_texts.h"
 #include "core/gobject_ptr.h"
+#include "core/shown_document.h"
 #include "core/transport_script.h"
+#include "shell/asset_origin.h"
 #include "trellis/call_site.h"
 
 namespace trellis {
@@ -19,36 +21,47 @@ constexpr const char* kViewBridgeKey = "trellis-bridge";
 
 // One web view's end of the bridge.
 struct ViewBridge {
-    ViewBridge(const MessageBridge& bridge, CallSite site, WebKitWebView* webView)
-        : bridge(bridge), site(site), webView(webView),
-          manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))) {}
-    ~ViewBridge() { g_signal_handlers_disconnect_by_data(manager.get(), this); }
+    ViewBridge(const MessageBridge& bridge, ResultChannel& channel, CallSite site, WebKitWebView* webView)
+        : bridge(bridge), channel(channel), site(site), webView(webView),
+          manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))),
+          shown([](std::string_view uri) { return isAssetOrigin(uri); }) {}
+    ~ViewBridge() {
+        g_signal_handlers_disconnect_by_data(manager.get(), this);
+        channel.drop(&site);
+    }
 
     const MessageBridge& bridge;
-    CallSite site;  // what every call of this view brings its module
+    ResultChannel& channel;
+    CallSite site;  // what every call of this view brings its module; owns its parked results
     WebKitWebView* webView;
     GObjectPtr<WebKitUserContentManager> manager;
-    // The URL of the document the web view has committed. Empty while a
-    // navigation is under way, so that calls made then count as remote: the
-    // web view's URI already names the page being loaded.
-    std::string committedUrl;
+    ShownDocument shown;
 };
+
+std::string_view uriOf(WebKitWebView* webView) {
+    const char* uri = webkit_web_view_get_uri(webView);
+    return uri ? uri : "";
+}
 
 void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data) {
     auto* view = static_cast<ViewBridge*>(data);
-    if (event == WEBKIT_LOAD_STARTED) view->committedUrl.clear();
+    if (event == WEBKIT_LOAD_STARTED) view->shown.loadStarted();
     if (event == WEBKIT_LOAD_COMMITTED) {
-        const char* uri = webkit_web_view_get_uri(webView);
-        view->committedUrl = uri ? uri : "";
+        view->shown.committed(uriOf(webView));
+        // Results parked for the document before are no one's now.
+        view->channel.drop(&view->site);
     }
 }
 
-// Same-document navigations (history, fragment) keep the origin but change the URL.
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED)
+        static_cast<ViewBridge*>(data)->shown.failedBeforeCommit(
+            uri ? uri : "", g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+    return FALSE;  // the engine shows its error page as usual
+}
+
 void onUriChanged(WebKitWebView* webView, GParamSpec*, gpointer data) {
-    auto* view = static_cast<ViewBridge*>(data);
-    if (view->committedUrl.empty() || webkit_web_view_is_loading(webView)) return;
-    const char* uri = webkit_web_view_get_uri(webView);
-    view->committedUrl = uri ? uri : "";
+    static_cast<ViewBridge*>(data)->shown.addressChanged(uriOf(webView));
 }
 
 constexpr const char* kManagerTaken = "trellis-bridge-view";
@@ -69,7 +82,7 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
     // A manager shared by several web views cannot say which of them sent the
     // message, so none of its messages counts as coming from a local page.
     const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
-    const std::string pageUrl = shared ? std::string() : view->committedUrl;
+    const std::string pageUrl = shared ? std::string() : view->shown.callerUrl();
     view->bridge.receive(
         text.get(), pageUrl, view->site,
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
@@ -90,7 +103,8 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
         return;
     }
     g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
-    auto owned = std::make_unique<ViewBridge>(bridge.bridge(), CallSite(platform, window, bridge.resources()), webView);
+    auto owned = std::make_unique<ViewBridge>(bridge.bridge(), bridge.channel(),
+                                              CallSite(platform, window, bridge.resources()), webView);
     ViewBridge* view = owned.get();
     for (const auto& source : bridge.pageScripts()) {
         WebKitUserScript* script =
@@ -104,6 +118,7 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
     const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(onMessage), view);
     g_signal_connect(webView, "load-changed", G_CALLBACK(onLoadChanged), view);
+    g_signal_connect(webView, "load-failed", G_CALLBACK(onLoadFailed), view);
     g_signal_connect(webView, "notify::uri", G_CALLBACK(onUriChanged), view);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         manager, std::string(kMessageHandlerName).c_str(), nullptr);
@@ -112,6 +127,13 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
 }  // namespace trellis
 
 namespace trellis {
+
+void noteServedDocument(WebKitWebView* webView, const char* uri) {
+    auto* view = static_cast<ViewBridge*>(g_object_get_data(G_OBJECT(webView), kViewBridgeKey));
+    // Only the main resource is requested under the address the view is loading.
+    const std::string_view loading = uriOf(webView);
+    if (view && uri && loading.substr(0, loading.find('#')) == uri) view->shown.servedByAssetScheme(uri);
+}
 
 void detachBridge(WebKitWebView* webView) {
     if (gpointer view = g_object_get_data(G_OBJECT(webView), kViewBridgeKey)) {

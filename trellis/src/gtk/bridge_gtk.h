@@ -15,6 +15,10 @@ namespace trellis {
 // outlive the web view's bridge (see detachBridge).
 void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& bridge, Platform& platform);
 
+// The asset scheme served uri to the web view: when it is the main resource
+// of the load under way, the document may count as the asset origin's.
+void noteServedDocument(WebKitWebView* webView, const char* uri);
+
 // Stops answering the web view's messages: for a view whose window is going
 // away, or that is dropped.
 void detachBridge(WebKitWebView* webView);

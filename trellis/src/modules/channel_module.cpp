@@ -1,6 +1,7 @@
 #include "core/message_bridge.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
+#include "trellis/call_site.h"
 
 namespace trellis {
 namespace {
@@ -9,9 +10,12 @@ class ChannelModule final : public CommandModule {
 public:
     explicit ChannelModule(ResultChannel& channel) : CommandModule(std::string(kChannelModuleName)) {
         onSync("fetch", [&channel](const Invocation& call) -> Result<nlohmann::json> {
-            const auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "id"));
-            auto payload = channel.take(id);
-            if (!payload) return Error{"nothing waits in the channel under id " + std::to_string(id)};
+            // Ids are texts; any other value names nothing that waits.
+            const nlohmann::json* given = argAt(call.args, "id");
+            if (!given) return Error{"invalid args `id`: missing"};
+            const std::string id = given->is_string() ? given->get<std::string>() : given->dump();
+            auto payload = channel.take(&call.site, id);
+            if (!payload) return Error{"nothing waits in the channel under id " + id};
             return nlohmann::json::parse(*payload);
         });
     }

@@ -17,7 +17,8 @@ std::vector<std::string> pageScriptsOf(const ModuleList& modules, const std::str
 
 ShellBridge::ShellBridge(const AppContext& context, const ModuleList& modules, std::string invokeKey,
                          ResultChannel& channel)
-    : bridge_(context.permissionAuthority, modules, invokeKey, assetOriginRules(context), channel),
+    : channel_(channel),
+      bridge_(context.permissionAuthority, modules, invokeKey, assetOriginRules(context), channel),
       pageScripts_(pageScriptsOf(modules, invokeKey)) {}
 
 }  // namespace trellis

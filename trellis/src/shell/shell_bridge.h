@@ -19,10 +19,12 @@ public:
 
     const MessageBridge& bridge() const { return bridge_; }
     ResourceTable& resources() { return resources_; }
+    ResultChannel& channel() { return channel_; }
     // The transport script, then the modules' page scripts in order.
     const std::vector<std::string>& pageScripts() const { return pageScripts_; }
 
 private:
+    ResultChannel& channel_;
     MessageBridge bridge_;
     ResourceTable resources_;
     std::vector<std::string> pageScripts_;

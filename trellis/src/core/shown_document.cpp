@@ -1,0 +1,46 @@
+#include "core/shown_document.h"
+
+#include <utility>
+
+namespace trellis {
+namespace {
+
+// The address without its fragment: what a document was requested under.
+std::string_view withoutFragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
+
+}  // namespace
+
+void ShownDocument::loadStarted() {
+    if (!loading_) {
+        previousUrl_ = url_;
+        previousTrusted_ = trusted_;
+    }
+    loading_ = true;
+    trusted_ = false;
+    servedUri_.clear();
+}
+
+void ShownDocument::servedByAssetScheme(std::string_view uri) {
+    if (loading_) servedUri_ = withoutFragment(uri);
+}
+
+void ShownDocument::committed(std::string_view uri) {
+    const std::string_view requested = withoutFragment(uri);
+    trusted_ = requested != withoutFragment(failedUri_) && (!isAssetOrigin_(uri) || requested == servedUri_);
+    url_ = uri;
+    loading_ = false;
+    failedUri_.clear();
+}
+
+void ShownDocument::failedBeforeCommit(std::string_view uri, bool cancelled) {
+    url_ = previousUrl_;
+    trusted_ = previousTrusted_;
+    loading_ = false;
+    if (!cancelled) failedUri_ = uri;
+}
+
+void ShownDocument::addressChanged(std::string_view uri) {
+    if (!loading_ && !url_.empty()) url_ = uri;
+}
+
+}  // namespace trellis
