@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "call_site.h"
+#include "core/descriptor_io.h"
 #include "core/gobject_ptr.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
@@ -78,11 +79,11 @@ public:
             if (!path) return path.error();
             auto admitted = fsGlobalScope(call).admit(path.value(), std::nullopt);
             if (!admitted) return admitted.error();
-            GError* raw = nullptr;
-            GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(admitted.value().c_str(), &raw));
-            ErrorPtr error(raw);
-            if (!pixbuf) return Error{std::string("failed to read image: ") + (error ? error->message : "unknown")};
-            return add(call, fromPixbuf(pixbuf.get()));
+            auto bytes = readWhole(admitted.value());
+            if (!bytes) return bytes.error();
+            auto image = decode(std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end()));
+            if (!image) return image.error();
+            return add(call, std::move(image).value());
         });
         onSync("rgba", [](const Invocation& call) -> Result<nlohmann::json> {
             auto image = imageOf(call);
