@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/app_paths.h"
+#include "core/descriptor_io.h"
 #include "core/file_scope.h"
 #include "core/open_beneath.h"
 #include "unit/temp_xdg_home.h"
@@ -88,7 +89,8 @@ TEST_F(FileScopeTest, AdmitsTheApplicationFoldersAndRefusesEverythingElse) {
         {"symlink to a file in the web view data", config() + "/cookies-link", {}, false},
         {"relative path climbing out of its base", "../../Documents/letter.txt", data(), false},
         {"link that stays inside its folder", data() + "/logs-link/today.log", {}, true},
-        {"link out of the scope behind a missing folder", data() + "/no-such-folder/../docs-link/letter.txt", {}, false},
+        {"link out of the scope behind a missing folder", data() + "/no-such-folder/../docs-link/letter.txt", {},
+         false},
         {"link into the web view data behind a missing folder", data() + "/nope/../profile-link/Default/Cookies", {},
          false},
         {"relative link into the web view data", data() + "/profile-rel-link/Default/Cookies", {}, false},
@@ -121,6 +123,28 @@ TEST_F(FileScopeTest, AdmittedPathLeadsToItsRealLocation) {
         ASSERT_TRUE(admitted) << sent;
         EXPECT_EQ(admitted.value().target(), fs::path(target)) << sent;
     }
+}
+
+// What is read or made is what was checked: a folder swapped for a link to
+// elsewhere after the check is not followed.
+TEST_F(FileScopeTest, UsesWhatItCheckedThoughTheFolderBecomesALinkMeanwhile) {
+    auto scope = trellis::FileScope::make({}, &global_, {}, kId);
+    fs::create_directories(data() + "/box/kept");
+    std::ofstream(data() + "/box/kept/note.txt") << "checked";
+    std::ofstream(home_.root() + "/Documents/note.txt") << "private";
+    auto file = scope.admit(data() + "/box/kept/note.txt", std::nullopt);
+    auto folder = scope.admit(data() + "/box/kept/new", std::nullopt);
+    ASSERT_TRUE(file && folder);
+    fs::rename(data() + "/box", data() + "/box-moved");
+    fs::create_directories(data() + "/box");
+    fs::create_symlink(home_.root() + "/Documents", data() + "/box/kept");
+
+    auto bytes = trellis::readWhole(file.value());
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    EXPECT_EQ(bytes.value(), "checked");
+    ASSERT_TRUE(trellis::makeFolders(folder.value(), false));
+    EXPECT_TRUE(fs::is_directory(data() + "/box-moved/kept/new"));
+    EXPECT_FALSE(fs::exists(home_.root() + "/Documents/new"));
 }
 
 // A folder of the scope that is not there yet is made only by a call the scope admits.

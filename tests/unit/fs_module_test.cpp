@@ -138,9 +138,11 @@ TEST_F(FsModuleTest, SystemErrorsAreTheCallsErrors) {
          "failed to open file " + data() + "/missing.txt: No such file or directory"},
         {"read_dir", inAppData("note.txt"), "failed to read directory " + data() + "/note.txt: Not a directory"},
         {"mkdir", inAppData("sub"), "failed to create directory " + data() + "/sub: File exists"},
-        {"mkdir", inAppData("none/deeper"), "failed to create directory " + data() + "/none/deeper: No such file or directory"},
+        {"mkdir", inAppData("none/deeper"),
+         "failed to create directory " + data() + "/none/deeper: No such file or directory"},
     };
-    for (const auto& row : rows) EXPECT_EQ(errorOf(run(row.command, row.args)), row.error) << row.command << " " << row.args;
+    for (const auto& row : rows)
+        EXPECT_EQ(errorOf(run(row.command, row.args)), row.error) << row.command << " " << row.args;
     EXPECT_FALSE(fs::exists(data() + "/none"));
 }
 

@@ -120,9 +120,8 @@ Result<OpenedPath> FileScope::admit(std::string_view pathAsSent, const std::opti
         auto folder = lookUpFolder(pattern.folder());
         if (!folder) continue;
         const std::size_t configuredMissing = folder.value().missing.size();
-        // Beneath another allowed folder a ".." may stay inside where it climbed out of this one.
         auto opened = lookUpBeneath(std::move(folder).value(), *names);
-        if (!opened) continue;
+        if (!opened) continue;  // a ".." that climbs out of this folder may stay inside another allowed one
         if (!covers(opened.value(), configuredMissing)) return forbidden;
         return opened;
     }
