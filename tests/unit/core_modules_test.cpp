@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
 #include "modules/core_modules.h"
 #include "unit/module_runner.h"
+#include "unit/temp_xdg_home.h"
 
 namespace {
 
@@ -140,6 +145,53 @@ TEST(ImageAndResources, ImagesLiveUntilClosed) {
     // A page names the file: outside the file-access scope it is not read.
     EXPECT_EQ(errorOf(runner.run(*image, "from_path", {{"path", "/usr/share/pixmaps/debian-logo.png"}})),
               "forbidden path: /usr/share/pixmaps/debian-logo.png");
+}
+
+// A 2x1 PNG whose RGBA pixels are 1, 2, ..., 8.
+constexpr std::uint8_t kTinyPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x11, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x64, 0x62, 0x66, 0x61, 0x65, 0x63, 0xe7, 0x00, 0x00, 0x00, 0x81, 0x00,
+    0x25, 0x98, 0x75, 0xd0, 0x9f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST(ImageAndResources, FromPathReadsOnlyWhatTheFileScopeAdmits) {
+    namespace fs = std::filesystem;
+    testing_support::TempXdgHome home;
+    const std::string data = home.root() + "/share/com.quorvane.desktop";
+    fs::create_directories(data + "/EBWebView");
+    fs::create_directories(data + "/pictures");
+    for (const auto& file : {data + "/pictures/pixel.png", home.root() + "/pixel.png", data + "/EBWebView/pixel.png"})
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng);
+    fs::create_symlink(home.root(), data + "/home-link");
+    fs::create_symlink(data + "/EBWebView", data + "/wv-link");
+    fs::create_symlink("pictures", data + "/pictures-link");
+
+    ModuleRunner runner;
+    trellis::ResolvedGrants grants;
+    grants.globalScopes["fs"].allow.push_back({{"path", "$APPDATA/**"}});
+    grants.globalScopes["fs"].deny.push_back({{"path", "$APPLOCALDATA/EBWebView/**"}});
+    runner.platform.appContext.permissionAuthority = trellis::AccessAuthority({}, std::move(grants));
+    auto image = coreModule("image");
+    const struct {
+        std::string path;
+        std::string error;  // empty: the image is read
+    } rows[] = {
+        {data + "/pictures/pixel.png", ""},
+        {data + "/pictures-link/pixel.png", ""},
+        {data + "/nope/../home-link/pixel.png", "forbidden path: " + data + "/nope/../home-link/pixel.png"},
+        {data + "/nope/../wv-link/pixel.png", "forbidden path: " + data + "/nope/../wv-link/pixel.png"},
+        {data + "/pictures", "failed to read file " + data + "/pictures: Is a directory"},
+    };
+    for (const auto& row : rows) {
+        auto rid = runner.run(*image, "from_path", {{"path", row.path}});
+        if (!row.error.empty()) {
+            EXPECT_EQ(errorOf(rid), row.error) << row.path;
+            continue;
+        }
+        ASSERT_TRUE(rid) << row.path << ": " << errorOf(rid);
+        EXPECT_EQ(runner.run(*image, "rgba", {{"rid", rid.value()}}).value(), (nlohmann::json{1, 2, 3, 4, 5, 6, 7, 8}))
+            << row.path;
+    }
 }
 
 TEST(ChannelModule, HandsOutEachParkedResultOnce) {

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/app_paths.h"
+#include "core/descriptor_io.h"
 #include "core/file_scope.h"
+#include "core/open_beneath.h"
 #include "unit/temp_xdg_home.h"
 
 namespace {
@@ -14,6 +18,12 @@ namespace fs = std::filesystem;
 using testing_support::TempXdgHome;
 
 constexpr const char* kId = "com.quorvane.desktop";
+// "/." repeated past the longest path the kernel takes (4096 bytes).
+const std::string kPadding = [] {
+    std::string padding;
+    while (padding.size() <= 4096) padding += "/.";
+    return padding;
+}();
 
 // The program's global scope of "fs": 15 allow values, one deny value.
 trellis::ScopeLists programScope() {
@@ -37,6 +47,9 @@ protected:
         fs::create_symlink(home_.root() + "/Documents", data() + "/docs-link");
         fs::create_symlink(data() + "/EBWebView", data() + "/profile-link");
         fs::create_symlink(data() + "/EBWebView/Default/Cookies", config() + "/cookies-link");
+        fs::create_symlink("EBWebView", data() + "/profile-rel-link");
+        fs::create_symlink("logs", data() + "/logs-link");
+        fs::create_symlink("loop", data() + "/loop");
     }
 
     std::string data() const { return home_.root() + "/share/" + kId; }
@@ -75,6 +88,17 @@ TEST_F(FileScopeTest, AdmitsTheApplicationFoldersAndRefusesEverythingElse) {
         {"symlink into the web view data", data() + "/profile-link/Default/Cookies", {}, false},
         {"symlink to a file in the web view data", config() + "/cookies-link", {}, false},
         {"relative path climbing out of its base", "../../Documents/letter.txt", data(), false},
+        {"link that stays inside its folder", data() + "/logs-link/today.log", {}, true},
+        {"link out of the scope behind a missing folder", data() + "/no-such-folder/../docs-link/letter.txt", {},
+         false},
+        {"link into the web view data behind a missing folder", data() + "/nope/../profile-link/Default/Cookies", {},
+         false},
+        {"relative link into the web view data", data() + "/profile-rel-link/Default/Cookies", {}, false},
+        {"relative link into the web view data behind a missing folder",
+         data() + "/nope/../profile-rel-link/Default/Cookies", {}, false},
+        {"padded past the longest path, to a link out", data() + kPadding + "/docs-link/letter.txt", {}, false},
+        {"padded past the longest path, inside", data() + "/logs" + kPadding, {}, false},
+        {"looping link", data() + "/loop/x", {}, false},
         {"relative path without a base", "notes/b.txt", {}, false},
         {"empty path", "", {}, false},
     };
@@ -87,11 +111,105 @@ TEST_F(FileScopeTest, AdmitsTheApplicationFoldersAndRefusesEverythingElse) {
     }
 }
 
-TEST_F(FileScopeTest, AdmittedPathIsCanonical) {
+TEST_F(FileScopeTest, AdmittedPathLeadsToItsRealLocation) {
     auto scope = trellis::FileScope::make({}, &global_, {}, kId);
-    auto admitted = scope.admit(data() + "/logs/./../notes//x.txt", std::nullopt);
-    ASSERT_TRUE(admitted);
-    EXPECT_EQ(admitted.value(), fs::path(data() + "/notes/x.txt"));
+    const std::pair<std::string, std::string> rows[] = {
+        {data() + "/logs/./../notes//x.txt", data() + "/notes/x.txt"},
+        {data() + "/logs-link/today.log", data() + "/logs/today.log"},
+        {data() + "/logs-link/..", data()},
+    };
+    for (const auto& [sent, target] : rows) {
+        auto admitted = scope.admit(sent, std::nullopt);
+        ASSERT_TRUE(admitted) << sent;
+        EXPECT_EQ(admitted.value().target(), fs::path(target)) << sent;
+    }
+}
+
+// What is read or made is what was checked: a folder swapped for a link to
+// elsewhere after the check is not followed.
+TEST_F(FileScopeTest, UsesWhatItCheckedThoughTheFolderBecomesALinkMeanwhile) {
+    auto scope = trellis::FileScope::make({}, &global_, {}, kId);
+    fs::create_directories(data() + "/box/kept");
+    std::ofstream(data() + "/box/kept/note.txt") << "checked";
+    std::ofstream(home_.root() + "/Documents/note.txt") << "private";
+    auto file = scope.admit(data() + "/box/kept/note.txt", std::nullopt);
+    auto folder = scope.admit(data() + "/box/kept/new", std::nullopt);
+    ASSERT_TRUE(file && folder);
+    fs::rename(data() + "/box", data() + "/box-moved");
+    fs::create_directories(data() + "/box");
+    fs::create_symlink(home_.root() + "/Documents", data() + "/box/kept");
+
+    auto bytes = trellis::readWhole(file.value());
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    EXPECT_EQ(bytes.value(), "checked");
+    ASSERT_TRUE(trellis::makeFolders(folder.value(), false));
+    EXPECT_TRUE(fs::is_directory(data() + "/box-moved/kept/new"));
+    EXPECT_FALSE(fs::exists(home_.root() + "/Documents/new"));
+}
+
+// A folder of the scope that is not there yet is made only by a call the scope admits.
+TEST(FileScopeOfAFreshHome, AdmitsThePathsOfFoldersNotMadeYet) {
+    TempXdgHome home;
+    trellis::ScopeLists lists = programScope();
+    auto scope = trellis::FileScope::make({}, &lists, {}, kId);
+    const std::string data = home.root() + "/share/" + kId;
+    auto admitted = scope.admit(data + "/notes/a.txt", std::nullopt);
+    ASSERT_TRUE(admitted) << admitted.error().message;
+    EXPECT_FALSE(admitted.value().exists());
+    EXPECT_EQ(admitted.value().target(), fs::path(data + "/notes/a.txt"));
+    EXPECT_FALSE(scope.admit(data + "/EBWebView/x", std::nullopt));
+    EXPECT_FALSE(scope.admit(data + "/notes/../x", std::nullopt)) << "no \"..\" after a missing folder";
+    EXPECT_FALSE(fs::exists(home.root() + "/share"));
+}
+
+// The kernel's lookup beneath a folder and the walk by hand used where the
+// kernel has no openat2 open the same objects and fail alike.
+TEST(OpenBeneath, KernelLookupAndWalkByHandAgree) {
+    TempXdgHome home;
+    const std::string folder = home.root() + "/folder";
+    fs::create_directories(folder + "/sub");
+    std::ofstream(folder + "/sub/file") << "x";
+    fs::create_symlink("sub", folder + "/in-link");
+    fs::create_symlink("sub/../in-link/file", folder + "/chain-link");
+    fs::create_symlink("..", folder + "/up-link");
+    fs::create_symlink(folder + "/sub", folder + "/absolute-link");
+    fs::create_symlink("loop", folder + "/loop");
+    trellis::UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folderFd.valid());
+    struct Row {
+        std::string path;
+        std::string opened;  // the location opened, when error is 0
+        int error;
+    };
+    const Row rows[] = {
+        {".", folder, 0},
+        {"sub/file", folder + "/sub/file", 0},
+        {"sub/.././sub//file", folder + "/sub/file", 0},
+        {"in-link/file", folder + "/sub/file", 0},
+        {"chain-link", folder + "/sub/file", 0},
+        {"in-link/..", folder, 0},
+        {"..", "", EXDEV},
+        {"sub/../../folder", "", EXDEV},
+        {"up-link/folder", "", EXDEV},
+        {"absolute-link/file", "", EXDEV},
+        {"/tmp", "", EXDEV},
+        {"loop", "", ELOOP},
+        {"sub/file/x", "", ENOTDIR},
+        {"missing/../sub", "", ENOENT},
+        {std::string(300, 'n'), "", ENAMETOOLONG},
+        {"sub" + kPadding, "", ENAMETOOLONG},
+    };
+    for (auto open : {trellis::openBeneath, trellis::walkBeneath}) {
+        const char* how = open == trellis::openBeneath ? "openat2" : "walk";
+        for (const Row& row : rows) {
+            trellis::OpenResult result = open(folderFd.get(), row.path);
+            EXPECT_EQ(result.error, row.error) << how << " " << row.path;
+            if (row.error == 0 && result.fd.valid()) {
+                EXPECT_EQ(fs::read_symlink("/proc/self/fd/" + std::to_string(result.fd.get())), fs::path(row.opened))
+                    << how << " " << row.path;
+            }
+        }
+    }
 }
 
 TEST_F(FileScopeTest, RuntimeAndCommandScopesJoinTheGlobalOneAndDenyWins) {

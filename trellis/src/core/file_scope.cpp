@@ -1,7 +1,6 @@
 #include "core/file_scope.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "core/app_paths.h"
 #include "core/bridge_texts.h"
@@ -11,15 +10,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path canonicalForm(const fs::path& path) {
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal() : canonical;
-}
-
 bool isBelow(const fs::path& path, const fs::path& folder) {
     auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return f == folder.end() && p != path.end();
+}
+
+// The names of path below folder when path names folder (skipping "." and
+// empty names on the way to it); below it the names are kept as sent, for the
+// kernel to resolve.
+std::optional<std::vector<std::string>> namesBelow(const fs::path& path, const fs::path& folder) {
+    const std::vector<std::string> folderNames = pathNames(folder);
+    std::vector<std::string> below;
+    std::size_t matched = 0;
+    for (const auto& part : path.relative_path()) {
+        const std::string name = part.string();
+        if (name.empty()) continue;
+        if (matched == folderNames.size()) below.push_back(name);
+        else if (name == folderNames[matched]) ++matched;
+        else if (name != ".") return std::nullopt;
+    }
+    if (matched < folderNames.size()) return std::nullopt;
+    return below;
 }
 
 // The "path" member of a scope value.
@@ -55,17 +66,23 @@ Result<PathPattern> PathPattern::compile(std::string_view pattern, std::string_v
             if (part == "..") return Error{"path pattern '" + text + "' climbs out of its folder"};
         full /= tail;
     }
-    return PathPattern(canonicalForm(full), reach);
+    return PathPattern(std::move(full), reach);
 }
 
-bool PathPattern::matches(const fs::path& canonical) const {
+std::optional<PathPattern> PathPattern::located() const {
+    auto found = lookUpFolder(folder_);
+    if (!found) return std::nullopt;
+    return PathPattern(found.value().target(), reach_);
+}
+
+bool PathPattern::matches(const fs::path& location) const {
     switch (reach_) {
         case Reach::Self:
-            return canonical == folder_;
+            return location == folder_;
         case Reach::Children:
-            return canonical.has_parent_path() && canonical.parent_path() == folder_;
+            return location.has_parent_path() && location.parent_path() == folder_;
         case Reach::Descendants:
-            return canonical == folder_ || isBelow(canonical, folder_);
+            return location == folder_ || isBelow(location, folder_);
     }
     return false;
 }
@@ -89,7 +106,7 @@ FileScope FileScope::make(const std::vector<const ScopeLists*>& commandScopes, c
     return scope;
 }
 
-Result<fs::path> FileScope::admit(std::string_view pathAsSent, const std::optional<std::string>& base) const {
+Result<OpenedPath> FileScope::admit(std::string_view pathAsSent, const std::optional<std::string>& base) const {
     const Error forbidden{texts::fill(texts::kForbiddenPath, pathAsSent)};
     if (pathAsSent.empty() || pathAsSent.find('\0') != std::string_view::npos || denyAll_) return forbidden;
     fs::path path{std::string(pathAsSent)};
@@ -97,12 +114,44 @@ Result<fs::path> FileScope::admit(std::string_view pathAsSent, const std::option
         if (!base) return forbidden;
         path = fs::path(*base) / path;
     }
-    const fs::path canonical = canonicalForm(path);
-    for (const auto& pattern : denied_)
-        if (pattern.matches(canonical)) return forbidden;
-    for (const auto& pattern : allowed_)
-        if (pattern.matches(canonical)) return canonical;
+    for (const auto& pattern : allowed_) {
+        auto names = namesBelow(path, pattern.folder());
+        if (!names) continue;
+        auto folder = lookUpFolder(pattern.folder());
+        if (!folder) continue;
+        const std::size_t configuredMissing = folder.value().missing.size();
+        auto opened = lookUpBeneath(std::move(folder).value(), *names);
+        if (!opened) continue;  // a ".." that climbs out of this folder may stay inside another allowed one
+        if (!covers(opened.value(), configuredMissing)) return forbidden;
+        return opened;
+    }
     return forbidden;
+}
+
+// Decided on where the path really leads, with the patterns' folders looked up
+// now: the object, and every folder below the configured ones that making the
+// path would make.
+bool FileScope::covers(const OpenedPath& opened, std::size_t configuredMissing) const {
+    std::vector<PathPattern> allowed;
+    std::vector<PathPattern> denied;
+    for (const auto& pattern : allowed_)
+        if (auto located = pattern.located()) allowed.push_back(std::move(*located));
+    for (const auto& pattern : denied_) {
+        auto located = pattern.located();
+        if (!located) return false;
+        denied.push_back(std::move(*located));
+    }
+    auto inScope = [&](const fs::path& location) {
+        auto matching = [&](const PathPattern& pattern) { return pattern.matches(location); };
+        return std::none_of(denied.begin(), denied.end(), matching) &&
+               std::any_of(allowed.begin(), allowed.end(), matching);
+    };
+    fs::path location = opened.location;
+    for (std::size_t i = 0; i < opened.missing.size(); ++i) {
+        if (i > configuredMissing && !inScope(location)) return false;
+        location /= opened.missing[i];
+    }
+    return inScope(location);
 }
 
 }  // namespace trellis

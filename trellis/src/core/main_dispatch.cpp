@@ -3,15 +3,38 @@
 #include <glib.h>
 
 namespace trellis {
+namespace {
+
+using Task = std::function<void()>;
+
+// Shared by every caller for the life of the process, and never freed: a
+// worker may still be reading when the process ends.
+GThreadPool* workers() {
+    static GThreadPool* const pool = g_thread_pool_new(
+        [](gpointer data, gpointer) { std::unique_ptr<Task>(static_cast<Task*>(data))->operator()(); }, nullptr,
+        kOffMainWorkers, FALSE, nullptr);
+    return pool;
+}
+
+}  // namespace
 
 void dispatchToMain(std::function<void()> task) {
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    // Always as a source of the default context: invoking the context instead
+    // runs the task at once on a worker that finds the context free, which it
+    // is whenever the main thread is between two turns of its loop.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            (*static_cast<Task*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+}
+
+void runOnWorker(std::function<void()> task) {
+    // The task is queued even when GLib cannot start another thread for it
+    // now; it runs on the next worker that is free.
+    g_thread_pool_push(workers(), new Task(std::move(task)), nullptr);
 }
 
 }  // namespace trellis

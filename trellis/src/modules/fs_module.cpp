@@ -1,12 +1,18 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "trellis/call_site.h"
 #include "core/app_paths.h"
+#include "core/descriptor_io.h"
 #include "core/main_dispatch.h"
 #include "modules/args.h"
 #include "modules/command_module.h"
@@ -18,11 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using LineReader = std::shared_ptr<std::ifstream>;
+using LineReader = std::shared_ptr<FILE>;
 
-// The path a command names, checked against the scope before anything on disk
-// is touched.
-Result<fs::path> admittedPath(const Invocation& call) {
+// What a command names: the path as sent, the folder a relative one is joined
+// to, and the scope that decides on it (a copy, so that work off the main
+// thread checks it where it reads).
+struct NamedPath {
+    FileScope scope;
+    std::string path;
+    std::optional<std::string> base;
+
+    Result<OpenedPath> admitted() const { return scope.admit(path, base); }
+};
+
+Result<NamedPath> namedPath(const Invocation& call) {
     auto path = arg<std::string>(call.args, "path");
     if (!path) return path.error();
     auto baseName = optionalArg<std::string>(call.args, "options/baseDir");
@@ -32,36 +47,49 @@ Result<fs::path> admittedPath(const Invocation& call) {
         base = baseDirectory(*baseName.value(), call.site.platform.context().config.identifier);
         if (!base) return Error{"unknown base directory " + *baseName.value()};
     }
-    return fsScopeOf(call).admit(path.value(), base);
+    return NamedPath{fsScopeOf(call), std::move(path).value(), std::move(base)};
 }
 
-Error failed(std::string_view what, const fs::path& path, const std::error_code& ec) {
-    return Error{"failed to " + std::string(what) + " " + path.string() + ": " + ec.message()};
-}
-
-Result<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{"failed to open file " + path.string()};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Error{"failed to read file " + path.string()};
-    return bytes;
+// The path a command names, checked against the scope and opened before
+// anything on disk is read or made.
+Result<OpenedPath> admittedPath(const Invocation& call) {
+    auto named = namedPath(call);
+    if (!named) return named.error();
+    return named.value().admitted();
 }
 
 bool validUtf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
 // Reads a file off the main thread; answers on it.
 void readFile(const Invocation& call, Reply reply, bool asText) {
-    auto path = admittedPath(call);
-    if (!path) return reply(path.error());
+    auto named = namedPath(call);
+    if (!named) return reply(named.error());
     runOffMain<Result<nlohmann::json>>(
-        [path = path.value(), asText]() -> Result<nlohmann::json> {
-            auto bytes = readWhole(path);
+        [named = std::move(named).value(), asText]() -> Result<nlohmann::json> {
+            auto path = named.admitted();
+            if (!path) return path.error();
+            auto bytes = readWhole(path.value());
             if (!bytes) return bytes.error();
             if (!asText) return nlohmann::json(std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end()));
-            if (!validUtf8(bytes.value())) return Error{"file is not valid UTF-8: " + path.string()};
+            if (!validUtf8(bytes.value())) return Error{"file is not valid UTF-8: " + path.value().location.string()};
             return nlohmann::json(std::move(bytes).value());
         },
         std::move(reply));
+}
+
+// An entry as it is; for a link, also what it leads to when the scope admits that.
+nlohmann::json entryOf(const NamedPath& folder, int folderFd, const std::string& name) {
+    struct stat status {};
+    bool known = fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool link = known && S_ISLNK(status.st_mode);
+    if (link) {
+        auto target = folder.scope.admit((fs::path(folder.path) / name).string(), folder.base);
+        known = target && target.value().exists() && fstat(target.value().fd.get(), &status) == 0;
+    }
+    return {{"name", name},
+            {"isDirectory", known && S_ISDIR(status.st_mode)},
+            {"isFile", known && S_ISREG(status.st_mode)},
+            {"isSymlink", link}};
 }
 
 class FsModule final : public CommandModule {
@@ -70,33 +98,34 @@ public:
         onSync("exists", [](const Invocation& call) -> Result<nlohmann::json> {
             auto path = admittedPath(call);
             if (!path) return path.error();
-            std::error_code ec;
-            return nlohmann::json(fs::exists(path.value(), ec));
+            return nlohmann::json(path.value().exists());
         });
         onSync("mkdir", [](const Invocation& call) -> Result<nlohmann::json> {
             auto path = admittedPath(call);
             if (!path) return path.error();
             auto recursive = optionalArg<bool>(call.args, "options/recursive");
             if (!recursive) return recursive.error();
-            std::error_code ec;
-            if (recursive.value().value_or(false)) fs::create_directories(path.value(), ec);
-            else if (!fs::create_directory(path.value(), ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
-            if (ec) return failed("create directory", path.value(), ec);
+            if (auto made = makeFolders(path.value(), recursive.value().value_or(false)); !made) return made.error();
             return nlohmann::json(nullptr);
         });
         onSync("read_dir", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = admittedPath(call);
+            auto named = namedPath(call);
+            if (!named) return named.error();
+            auto path = named.value().admitted();
             if (!path) return path.error();
-            std::error_code ec;
+            auto fd = reopen(path.value(), O_RDONLY | O_DIRECTORY, "read directory");
+            if (!fd) return fd.error();
+            std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(fd.value().get()), closedir);
+            if (!folder) return systemError("read directory", path.value().location, errno);
+            fd.value().release();
             nlohmann::json entries = nlohmann::json::array();
-            for (fs::directory_iterator it(path.value(), ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code statError;
-                entries.push_back({{"name", it->path().filename().string()},
-                                   {"isDirectory", it->is_directory(statError)},
-                                   {"isFile", it->is_regular_file(statError)},
-                                   {"isSymlink", it->is_symlink(statError)}});
+            errno = 0;
+            while (const dirent* entry = readdir(folder.get())) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") entries.push_back(entryOf(named.value(), dirfd(folder.get()), name));
+                errno = 0;
             }
-            if (ec) return failed("read directory", path.value(), ec);
+            if (errno != 0) return systemError("read directory", path.value().location, errno);
             return entries;
         });
         on("read_file", [](const Invocation& call, Reply reply) { readFile(call, std::move(reply), false); });
@@ -104,20 +133,34 @@ public:
         onSync("read_text_file_lines", [](const Invocation& call) -> Result<nlohmann::json> {
             auto path = admittedPath(call);
             if (!path) return path.error();
-            auto reader = std::make_shared<std::ifstream>(path.value());
-            if (!*reader) return Error{"failed to open file " + path.value().string()};
-            return nlohmann::json(call.site.resources.add(LineReader(std::move(reader))));
+            auto fd = reopen(path.value(), O_RDONLY, "open file");
+            if (!fd) return fd.error();
+            struct stat status {};
+            if (fstat(fd.value().get(), &status) != 0) return systemError("open file", path.value().location, errno);
+            if (S_ISDIR(status.st_mode)) return systemError("read file", path.value().location, EISDIR);
+            LineReader reader(fdopen(fd.value().get(), "r"), fclose);
+            if (!reader) return systemError("open file", path.value().location, errno);
+            fd.value().release();
+            return nlohmann::json(call.site.resources.add(std::move(reader)));
         });
         onSync("read_text_file_lines_next", [](const Invocation& call) -> Result<nlohmann::json> {
             auto rid = arg<std::uint64_t>(call.args, "rid");
             if (!rid) return rid.error();
             auto reader = call.site.resources.get<LineReader>(rid.value());
             if (!reader) return reader.error();
-            std::string line;
-            if (!std::getline(**reader.value(), line)) {
+            char* raw = nullptr;
+            std::size_t capacity = 0;
+            const ssize_t length = getline(&raw, &capacity, reader.value()->get());
+            const int error = errno;
+            const std::unique_ptr<char, void (*)(void*)> owned(raw, std::free);
+            if (length < 0) {
+                if (std::ferror(reader.value()->get()))
+                    return Error{std::string("failed to read line: ") + std::strerror(error)};
                 call.site.resources.close(rid.value());
                 return nlohmann::json{{"line", nullptr}, {"done", true}};
             }
+            std::string line(raw, static_cast<std::size_t>(length));
+            if (line.ends_with('\n')) line.pop_back();
             if (line.ends_with('\r')) line.pop_back();
             if (!validUtf8(line)) return Error{"line is not valid UTF-8"};
             return nlohmann::json{{"line", line}, {"done", false}};

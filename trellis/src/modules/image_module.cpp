@@ -1,7 +1,4 @@
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "core/descriptor_io.h"
 #include "trellis/call_site.h"
 #include "modules/args.h"
 #include "modules/core_modules.h"
@@ -10,14 +7,6 @@
 
 namespace trellis {
 namespace {
-
-// The whole file, read inside the file-access scope.
-Result<std::vector<std::uint8_t>> readImageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() || in.bad()) return Error{"failed to read image: " + path.string()};
-    return bytes;
-}
 
 Result<std::vector<std::uint8_t>> byteArray(const nlohmann::json& args, std::string_view name) {
     const nlohmann::json* value = argAt(args, name);
@@ -52,8 +41,9 @@ public:
         onSync("from_path", [](const Invocation& call) -> Result<nlohmann::json> {
             auto path = TRELLIS_TRY(arg<std::string>(call.args, "path"));
             auto admitted = TRELLIS_TRY(fsGlobalScope(call).admit(path, std::nullopt));
-            const auto bytes = TRELLIS_TRY(readImageFile(admitted));
-            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(bytes)));
+            const auto bytes = TRELLIS_TRY(readWhole(admitted));
+            return add(call, TRELLIS_TRY(call.site.platform.decodeImage(
+                                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))));
         });
         onSync("rgba", [](const Invocation& call) -> Result<nlohmann::json> {
             auto image = TRELLIS_TRY(imageOf(call));
