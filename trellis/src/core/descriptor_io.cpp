@@ -20,15 +20,14 @@ Result<UniqueFd> reopen(const OpenedPath& path, int flags, std::string_view what
 }
 
 Result<std::string> readWhole(const OpenedPath& path) {
-    auto fd = reopen(path, O_RDONLY, "open file");
-    if (!fd) return fd.error();
+    auto fd = TRELLIS_TRY(reopen(path, O_RDONLY, "open file"));
     std::string bytes;
     struct stat status {};
-    if (fstat(fd.value().get(), &status) == 0 && S_ISREG(status.st_mode))
+    if (fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode))
         bytes.reserve(static_cast<std::size_t>(status.st_size));
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t count = read(fd.value().get(), chunk, sizeof chunk);
+        const ssize_t count = read(fd.get(), chunk, sizeof chunk);
         if (count == 0) return bytes;
         if (count > 0) bytes.append(chunk, static_cast<std::size_t>(count));
         else if (errno != EINTR) return systemError("read file", path.location, errno);

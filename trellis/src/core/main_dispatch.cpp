@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "core/gobject_ptr.h"
+
 namespace trellis {
 namespace {
 
@@ -11,7 +13,7 @@ using Task = std::function<void()>;
 // worker may still be reading when the process ends.
 GThreadPool* workers() {
     static GThreadPool* const pool = g_thread_pool_new(
-        [](gpointer data, gpointer) { std::unique_ptr<Task>(static_cast<Task*>(data))->operator()(); }, nullptr,
+        [](gpointer data, gpointer) { (*takeUserData<Task>(data))(); }, nullptr,
         kOffMainWorkers, FALSE, nullptr);
     return pool;
 }
@@ -28,13 +30,13 @@ void dispatchToMain(std::function<void()> task) {
             (*static_cast<Task*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+        giveUserData(std::make_unique<Task>(std::move(task))), destroyUserData<Task>);
 }
 
 void runOnWorker(std::function<void()> task) {
     // The task is queued even when GLib cannot start another thread for it
     // now; it runs on the next worker that is free.
-    g_thread_pool_push(workers(), new Task(std::move(task)), nullptr);
+    g_thread_pool_push(workers(), giveUserData(std::make_unique<Task>(std::move(task))), nullptr);
 }
 
 }  // namespace trellis

@@ -43,9 +43,8 @@ Result<fs::path> locationOf(int fd) {
 }
 
 Result<OpenedPath> opened(UniqueFd fd, std::vector<std::string> missing) {
-    auto location = locationOf(fd.get());
-    if (!location) return location.error();
-    return OpenedPath{std::move(fd), std::move(location).value(), std::move(missing)};
+    auto location = TRELLIS_TRY(locationOf(fd.get()));
+    return OpenedPath{std::move(fd), std::move(location), std::move(missing)};
 }
 
 // Names that do not exist can only be made when each is a plain name; "."
@@ -115,7 +114,7 @@ Result<OpenedPath> lookUpFolder(const fs::path& folder) {
 Result<OpenedPath> lookUpBeneath(OpenedPath from, const std::vector<std::string>& names) {
     if (names.empty()) return from;  // which may be a file
     if (from.exists()) return lookUp(from.fd.get(), names, openBeneath);
-    if (auto plain = appendMissing(from.missing, names.begin(), names.end()); !plain) return plain.error();
+    TRELLIS_TRY(appendMissing(from.missing, names.begin(), names.end()));
     return from;
 }
 

@@ -38,24 +38,21 @@ struct NamedPath {
 };
 
 Result<NamedPath> namedPath(const Invocation& call) {
-    auto path = arg<std::string>(call.args, "path");
-    if (!path) return path.error();
-    auto baseName = optionalArg<std::string>(call.args, "options/baseDir");
-    if (!baseName) return baseName.error();
+    auto path = TRELLIS_TRY(arg<std::string>(call.args, "path"));
+    auto baseName = TRELLIS_TRY(optionalArg<std::string>(call.args, "options/baseDir"));
     std::optional<std::string> base;
-    if (baseName.value()) {
-        base = baseDirectory(*baseName.value(), call.site.platform.context().config.identifier);
-        if (!base) return Error{"unknown base directory " + *baseName.value()};
+    if (baseName) {
+        base = baseDirectory(*baseName, call.site.platform.context().config.identifier);
+        if (!base) return Error{"unknown base directory " + *baseName};
     }
-    return NamedPath{fsScopeOf(call), std::move(path).value(), std::move(base)};
+    return NamedPath{fsScopeOf(call), std::move(path), std::move(base)};
 }
 
 // The path a command names, checked against the scope and opened before
 // anything on disk is read or made.
 Result<OpenedPath> admittedPath(const Invocation& call) {
-    auto named = namedPath(call);
-    if (!named) return named.error();
-    return named.value().admitted();
+    auto named = TRELLIS_TRY(namedPath(call));
+    return named.admitted();
 }
 
 bool validUtf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
@@ -66,13 +63,11 @@ void readFile(const Invocation& call, Reply reply, bool asText) {
     if (!named) return reply(named.error());
     runOffMain<Result<nlohmann::json>>(
         [named = std::move(named).value(), asText]() -> Result<nlohmann::json> {
-            auto path = named.admitted();
-            if (!path) return path.error();
-            auto bytes = readWhole(path.value());
-            if (!bytes) return bytes.error();
-            if (!asText) return nlohmann::json(std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end()));
-            if (!validUtf8(bytes.value())) return Error{"file is not valid UTF-8: " + path.value().location.string()};
-            return nlohmann::json(std::move(bytes).value());
+            auto path = TRELLIS_TRY(named.admitted());
+            auto bytes = TRELLIS_TRY(readWhole(path));
+            if (!asText) return nlohmann::json(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            if (!validUtf8(bytes)) return Error{"file is not valid UTF-8: " + path.location.string()};
+            return nlohmann::json(std::move(bytes));
         },
         std::move(reply));
 }
@@ -96,67 +91,57 @@ class FsModule final : public CommandModule {
 public:
     FsModule() : CommandModule(std::string(kFsModuleName)) {
         onSync("exists", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = admittedPath(call);
-            if (!path) return path.error();
-            return nlohmann::json(path.value().exists());
+            auto path = TRELLIS_TRY(admittedPath(call));
+            return nlohmann::json(path.exists());
         });
         onSync("mkdir", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = admittedPath(call);
-            if (!path) return path.error();
-            auto recursive = optionalArg<bool>(call.args, "options/recursive");
-            if (!recursive) return recursive.error();
-            if (auto made = makeFolders(path.value(), recursive.value().value_or(false)); !made) return made.error();
+            auto path = TRELLIS_TRY(admittedPath(call));
+            auto recursive = TRELLIS_TRY(optionalArg<bool>(call.args, "options/recursive"));
+            TRELLIS_TRY(makeFolders(path, recursive.value_or(false)));
             return nlohmann::json(nullptr);
         });
         onSync("read_dir", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto named = namedPath(call);
-            if (!named) return named.error();
-            auto path = named.value().admitted();
-            if (!path) return path.error();
-            auto fd = reopen(path.value(), O_RDONLY | O_DIRECTORY, "read directory");
-            if (!fd) return fd.error();
-            std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(fd.value().get()), closedir);
-            if (!folder) return systemError("read directory", path.value().location, errno);
-            fd.value().release();
+            auto named = TRELLIS_TRY(namedPath(call));
+            auto path = TRELLIS_TRY(named.admitted());
+            auto fd = TRELLIS_TRY(reopen(path, O_RDONLY | O_DIRECTORY, "read directory"));
+            std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(fd.get()), closedir);
+            if (!folder) return systemError("read directory", path.location, errno);
+            fd.release();
             nlohmann::json entries = nlohmann::json::array();
             errno = 0;
             while (const dirent* entry = readdir(folder.get())) {
                 const std::string name = entry->d_name;
-                if (name != "." && name != "..") entries.push_back(entryOf(named.value(), dirfd(folder.get()), name));
+                if (name != "." && name != "..") entries.push_back(entryOf(named, dirfd(folder.get()), name));
                 errno = 0;
             }
-            if (errno != 0) return systemError("read directory", path.value().location, errno);
+            if (errno != 0) return systemError("read directory", path.location, errno);
             return entries;
         });
         on("read_file", [](const Invocation& call, Reply reply) { readFile(call, std::move(reply), false); });
         on("read_text_file", [](const Invocation& call, Reply reply) { readFile(call, std::move(reply), true); });
         onSync("read_text_file_lines", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto path = admittedPath(call);
-            if (!path) return path.error();
-            auto fd = reopen(path.value(), O_RDONLY, "open file");
-            if (!fd) return fd.error();
+            auto path = TRELLIS_TRY(admittedPath(call));
+            auto fd = TRELLIS_TRY(reopen(path, O_RDONLY, "open file"));
             struct stat status {};
-            if (fstat(fd.value().get(), &status) != 0) return systemError("open file", path.value().location, errno);
-            if (S_ISDIR(status.st_mode)) return systemError("read file", path.value().location, EISDIR);
-            LineReader reader(fdopen(fd.value().get(), "r"), fclose);
-            if (!reader) return systemError("open file", path.value().location, errno);
-            fd.value().release();
+            if (fstat(fd.get(), &status) != 0) return systemError("open file", path.location, errno);
+            if (S_ISDIR(status.st_mode)) return systemError("read file", path.location, EISDIR);
+            LineReader reader(fdopen(fd.get(), "r"), fclose);
+            if (!reader) return systemError("open file", path.location, errno);
+            fd.release();
             return nlohmann::json(call.site.resources.add(std::move(reader)));
         });
         onSync("read_text_file_lines_next", [](const Invocation& call) -> Result<nlohmann::json> {
-            auto rid = arg<std::uint64_t>(call.args, "rid");
-            if (!rid) return rid.error();
-            auto reader = call.site.resources.get<LineReader>(rid.value());
-            if (!reader) return reader.error();
+            auto rid = TRELLIS_TRY(arg<std::uint64_t>(call.args, "rid"));
+            auto reader = TRELLIS_TRY(call.site.resources.get<LineReader>(rid));
             char* raw = nullptr;
             std::size_t capacity = 0;
-            const ssize_t length = getline(&raw, &capacity, reader.value()->get());
+            const ssize_t length = getline(&raw, &capacity, reader->get());
             const int error = errno;
             const std::unique_ptr<char, void (*)(void*)> owned(raw, std::free);
             if (length < 0) {
-                if (std::ferror(reader.value()->get()))
+                if (std::ferror(reader->get()))
                     return Error{std::string("failed to read line: ") + std::strerror(error)};
-                call.site.resources.close(rid.value());
+                call.site.resources.close(rid);
                 return nlohmann::json{{"line", nullptr}, {"done", true}};
             }
             std::string line(raw, static_cast<std::size_t>(length));
