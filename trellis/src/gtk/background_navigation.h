@@ -8,8 +8,10 @@
 // origin therefore loads in a fresh web view of the same window; the shown page
 // stays live until that load commits, then the fresh view takes its place and
 // the old one is destroyed (history never leads back). A new navigation from
-// the shown page cancels a pending one; a failed load just ends it. Remote
-// pages navigate in place as usual.
+// the shown page replaces a pending one. A load that fails is tried again
+// quietly, after a pause that grows from one to eight seconds, for as long as
+// the shown page waits, so that the workspace appears once the network is
+// back. Remote pages navigate in place as usual.
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -32,18 +34,27 @@ public:
     void watch(WebKitWebView* shown);
 
 private:
+    struct Decision;
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static void onFramesCounted(GObject* view, GAsyncResult* result, gpointer decision);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
 
-    void start(WebKitURIRequest* request);
+    void decide(Decision& decision, bool mainFrame);
+    void start(GObjectPtr<WebKitURIRequest> request);
+    void load();
+    void retryLater();
     void cancel();
     void commit();
 
     std::function<WebKitWebView*()> makeView_;
     std::function<void(WebKitWebView*)> swapIn_;
     WebKitWebView* shown_ = nullptr;
-    GObjectPtr<WebKitWebView> pending_;
+    GObjectPtr<GCancellable> deciding_;  // decisions of the shown view still waiting for its frame count
+    GObjectPtr<WebKitURIRequest> request_;  // the navigation under way in the background, if any
+    GObjectPtr<WebKitWebView> pending_;     // the view loading it, while it loads
+    guint retryTimer_ = 0;
+    guint retryPause_ = 0;  // milliseconds before the next attempt
 };
 
 }  // namespace trellis
