@@ -79,7 +79,7 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     navigation_->watch(webView_);
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
-    webkit_web_view_load_uri(webView_, startAddress(d).c_str());
+    webkit_web_view_load_uri(webView_, startAddress(d, context.config.buildSettings).c_str());
     // Switching the theme reloads GTK's style sheets (tens of milliseconds);
     // done after the load has started, it overlaps the web process's launch.
     // The page still sees the scheme before its first paint.

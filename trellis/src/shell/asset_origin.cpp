@@ -1,5 +1,7 @@
 #include "shell/asset_origin.h"
 
+#include "core/gobject_ptr.h"
+
 namespace trellis {
 namespace {
 
@@ -25,17 +27,16 @@ bool isAssetOrigin(std::string_view url) {
     return isAssetOrigin(url, rules);
 }
 
-std::string startAddress(const WindowDefinition& definition) {
-    switch (definition.url.kind) {
-        case WindowUrl::Kind::AppPath:
-            if (definition.url.value == "index.html") return std::string(kAssetOrigin) + "/";
-            return std::string(kAssetOrigin) + "/" +
-                   (definition.url.value.starts_with("/") ? definition.url.value.substr(1) : definition.url.value);
-        case WindowUrl::Kind::External:
-        case WindowUrl::Kind::CustomProtocol:
-            return definition.url.value;
-    }
-    return std::string(kAssetOrigin) + "/";
+std::string startAddress(const WindowDefinition& definition, const BuildSettings& build) {
+    if (definition.url.kind != WindowUrl::Kind::AppPath) return definition.url.value;
+    // A front end served from a URL takes the place of the asset origin.
+    const auto* frontend = std::get_if<FrontendUrl>(&build.frontendSource);
+    const std::string base = frontend ? frontend->url.text : std::string(kAssetOrigin) + "/";
+    const std::string& path = definition.url.value;
+    if (path == "index.html") return base;
+    CharPtr resolved(g_uri_resolve_relative(base.c_str(), path.starts_with("/") ? path.c_str() + 1 : path.c_str(),
+                                            G_URI_FLAGS_NONE, nullptr));
+    return resolved ? resolved.get() : base;
 }
 
 }  // namespace trellis

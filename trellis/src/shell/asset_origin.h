@@ -21,7 +21,8 @@ OriginRules assetOriginRules(const AppContext& context);
 // True when the address lies on the asset origin.
 bool isAssetOrigin(std::string_view url);
 
-// The first address of a window's web view.
-std::string startAddress(const WindowDefinition& definition);
+// The first address of a window's web view: an app path lies on the front
+// end's URL when it is served from one, on the asset origin otherwise.
+std::string startAddress(const WindowDefinition& definition, const BuildSettings& build);
 
 }  // namespace trellis
