@@ -73,7 +73,7 @@ protected:
     Outcome call(const std::string& message, std::string_view page, std::string_view window = "main") {
         Outcome out;
         platform_.window.labelText = window;
-        bool delivered = bridge_.receive(message, page, platform_.site, [&](std::string envelope) {
+        bool delivered = bridge_.receive(message, bridge_.classify(page), platform_.site, [&](std::string envelope) {
             EXPECT_FALSE(out.replied) << "second reply";
             out.replied = true;
             auto reply = nlohmann::json::parse(envelope);

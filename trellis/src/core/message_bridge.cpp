@@ -50,7 +50,7 @@ Module* MessageBridge::findModule(std::string_view name) const {
     return nullptr;
 }
 
-bool MessageBridge::receive(std::string_view message, std::string_view pageUrl, CallSite& site,
+bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin, CallSite& site,
                             Deliver deliver) const {
     auto call = readPageCall(message);
     if (!call) {
@@ -64,7 +64,6 @@ bool MessageBridge::receive(std::string_view message, std::string_view pageUrl, 
 
     // Whatever the channel hands out is large already; it never parks again.
     Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier ? &site : nullptr);
-    const CallerOrigin origin = classifyOrigin(pageUrl, origins_);
     const std::string& label = site.window.label();
     auto grants = authority_.lookup(call->identifier, label, label, origin);
 

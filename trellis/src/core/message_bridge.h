@@ -37,12 +37,16 @@ public:
         : authority_(authority), modules_(modules), invokeKey_(std::move(invokeKey)), origins_(std::move(origins)),
           channel_(channel) {}
 
-    // Checks and routes one message. pageUrl is the calling top-level page's
-    // URL as the web view reports it, never as the page claims it; the site's
-    // window label names both the window and the web view. Returns false when
-    // the message was dropped: deliver is never called for it, and one line
-    // went to standard error.
-    bool receive(std::string_view message, std::string_view pageUrl, CallSite& site, Deliver deliver) const;
+    // Where calls of a top-level page come from, by the page's URL as the web
+    // view reports it, never as the page claims it. A web view classifies its
+    // page once for all of its calls.
+    CallerOrigin classify(std::string_view pageUrl) const { return classifyOrigin(pageUrl, origins_); }
+
+    // Checks and routes one message from a page of the given origin; the
+    // site's window label names both the window and the web view. Returns
+    // false when the message was dropped: deliver is never called for it, and
+    // one line went to standard error.
+    bool receive(std::string_view message, const CallerOrigin& origin, CallSite& site, Deliver deliver) const;
 
 private:
     // Large results wait in the channel for the calling web view, whose site

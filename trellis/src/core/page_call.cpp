@@ -1,8 +1,53 @@
 #include "core/page_call.h"
 
-namespace trellis {
+#include <algorithm>
 
-std::optional<PageCall> readPageCall(std::string_view text) {
+namespace trellis {
+namespace {
+
+// A JSON string's contents that need no decoding: no escape, no control
+// character and plain ASCII (the full parser checks anything else).
+bool plainText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '\\';
+    });
+}
+
+// Takes `"text"` off the front of rest when it is plain; the text without quotes.
+std::optional<std::string_view> takePlainString(std::string_view& rest) {
+    const auto end = rest.find('"');
+    if (end == std::string_view::npos || !plainText(rest.substr(0, end))) return std::nullopt;
+    const std::string_view text = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    return text;
+}
+
+bool takeLiteral(std::string_view& rest, std::string_view literal) {
+    if (!rest.starts_with(literal)) return false;
+    rest.remove_prefix(literal.size());
+    return true;
+}
+
+// {"key":"K","cmd":"C","args":A}, as JSON.stringify writes the transport's call.
+std::optional<PageCall> readTransportShape(std::string_view rest) {
+    if (!takeLiteral(rest, R"({"key":")")) return std::nullopt;
+    auto key = takePlainString(rest);
+    if (!key || !takeLiteral(rest, R"(,"cmd":")")) return std::nullopt;
+    auto cmd = takePlainString(rest);
+    if (!cmd || !takeLiteral(rest, R"(,"args":)") || !rest.ends_with('}')) return std::nullopt;
+    rest.remove_suffix(1);
+    PageCall call{std::string(*key), std::string(*cmd), nlohmann::json::object()};
+    if (rest == "{}") return call;
+    auto args = nlohmann::json::parse(rest, nullptr, /*allow_exceptions=*/false);
+    if (args.is_discarded()) return std::nullopt;
+    if (!args.is_null()) call.args = std::move(args);
+    return call;
+}
+
+}  // namespace
+
+std::optional<PageCall> readPageCallFully(std::string_view text) {
     auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!message.is_object()) return std::nullopt;
     auto key = message.find("key");
@@ -12,6 +57,11 @@ std::optional<PageCall> readPageCall(std::string_view text) {
         call.identifier = cmd->is_string() ? cmd->get<std::string>() : cmd->dump();
     if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = std::move(*args);
     return call;
+}
+
+std::optional<PageCall> readPageCall(std::string_view text) {
+    if (auto call = readTransportShape(text)) return call;
+    return readPageCallFully(text);
 }
 
 }  // namespace trellis

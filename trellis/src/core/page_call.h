@@ -18,7 +18,12 @@ struct PageCall {
 };
 
 // Nothing when the text is not a JSON object with a textual key: such a
-// message cannot be answered as anybody's call.
+// message cannot be answered as anybody's call. The exact shape the transport
+// writes is read directly; anything else goes through the full parser, with
+// the same result.
 std::optional<PageCall> readPageCall(std::string_view text);
+
+// The same through the full parser alone.
+std::optional<PageCall> readPageCallFully(std::string_view text);
 
 }  // namespace trellis

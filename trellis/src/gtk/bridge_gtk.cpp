@@ -36,6 +36,9 @@ struct ViewBridge {
     WebKitWebView* webView;
     GObjectPtr<WebKitUserContentManager> manager;
     ShownDocument shown;
+    CallerOrigin origin = CallerOrigin::remote({});  // of the shown document, for all of its calls
+
+    void classify() { origin = bridge.classify(shown.callerUrl()); }
 };
 
 std::string_view uriOf(WebKitWebView* webView) {
@@ -51,17 +54,23 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
         // Results parked for the document before are no one's now.
         view->channel.drop(&view->site);
     }
+    view->classify();
 }
 
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
-    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED)
-        static_cast<ViewBridge*>(data)->shown.failedBeforeCommit(
-            uri ? uri : "", g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+    auto* view = static_cast<ViewBridge*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
+        view->shown.failedBeforeCommit(uri ? uri : "",
+                                       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+        view->classify();
+    }
     return FALSE;  // the engine shows its error page as usual
 }
 
 void onUriChanged(WebKitWebView* webView, GParamSpec*, gpointer data) {
-    static_cast<ViewBridge*>(data)->shown.addressChanged(uriOf(webView));
+    auto* view = static_cast<ViewBridge*>(data);
+    view->shown.addressChanged(uriOf(webView));
+    view->classify();
 }
 
 constexpr const char* kManagerTaken = "trellis-bridge-view";
@@ -82,9 +91,9 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
     // A manager shared by several web views cannot say which of them sent the
     // message, so none of its messages counts as coming from a local page.
     const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
-    const std::string pageUrl = shared ? std::string() : view->shown.callerUrl();
+    static const CallerOrigin unknown = CallerOrigin::remote({});
     view->bridge.receive(
-        text.get(), pageUrl, view->site,
+        text.get(), shared ? unknown : view->origin, view->site,
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
             std::string envelope) {
             GObjectPtr<JSCValue> answer(jsc_value_new_string(jsContext.get(), envelope.c_str()));
