@@ -16,25 +16,24 @@ constexpr std::string_view kTemplate = R"JS((function () {
   const handler = window.webkit.messageHandlers[@HANDLER@];
   const post = handler.postMessage.bind(handler);
   const stringify = JSON.stringify, parse = JSON.parse, P = Promise;
-  function settle(text, resolve, reject) {
-    if (typeof text !== 'string') return;  // a dropped call: no answer ever comes
+  const then = P.prototype.then, rejected = P.reject.bind(P);
+  // One promise from the post to the page: the reply settles it directly.
+  function settle(text) {
+    if (typeof text !== 'string') return new P(function () {});  // a dropped call: no answer ever comes
     const reply = parse(text);
-    if ('err' in reply) reject(reply.err);
-    else if ('channel' in reply) invoke(fetchCommand, { id: reply.channel }).then(resolve, reject);
-    else resolve(reply.ok);
+    if ('err' in reply) throw reply.err;
+    if ('channel' in reply) return invoke(fetchCommand, { id: reply.channel });
+    return reply.ok;
   }
+  function failed(e) { throw String(e && e.message || e); }
   function invoke(cmd, args) {
-    return new P(function (resolve, reject) {
-      let text;
-      try {
-        text = stringify({ key: key, cmd: cmd, args: args === undefined ? {} : args });
-      } catch (e) {
-        reject(String(e));
-        return;
-      }
-      post(text).then(function (reply) { settle(reply, resolve, reject); },
-                      function (e) { reject(String(e && e.message || e)); });
-    });
+    let text;
+    try {
+      text = stringify({ key: key, cmd: cmd, args: args === undefined ? {} : args });
+    } catch (e) {
+      return rejected(String(e));
+    }
+    return then.call(post(text), settle, failed);
   }
   Object.defineProperty(window, '__TRELLIS__', {
     value: Object.freeze({ invoke: invoke }), writable: false, configurable: false, enumerable: false
