@@ -138,7 +138,11 @@ def navigate(program, port, display, mode):
         if mode != "closed":
             server = CloudServer(port, held={"hold": 1 << 30, "answer": 0, "retry": 1}[mode])
         else:
+            # Connections of an earlier run linger in TIME_WAIT for a minute; like
+            # the cloud server, the probe may bind past them. A listener still
+            # refuses it, which is what it waits for.
             probe = socket.socket()
+            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
             probe.close()
         started = time.monotonic()
