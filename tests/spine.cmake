@@ -10,15 +10,20 @@ quorvane_add_flavour(quorvane-desktop-bad-dev-server
 add_library(spine_load_probe MODULE ${CMAKE_SOURCE_DIR}/tests/e2e/load_probe_module.cpp)
 target_link_libraries(spine_load_probe PRIVATE PkgConfig::WEBKIT)
 
-# spine_e2e(<scenario> <program> [--no-display])
+# spine_e2e(<scenario>[.<variant>] <program> [--no-display] [--locale <name>])
 function(spine_e2e name program)
+  string(REGEX REPLACE "\\..*" "" scenario ${name})
   add_test(NAME e2e.spine.${name}
-    COMMAND ${SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/spine_e2e.py ${name} $<TARGET_FILE:${program}> ${ARGN})
+    COMMAND ${SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/spine_e2e.py ${scenario} $<TARGET_FILE:${program}> ${ARGN})
   set_tests_properties(e2e.spine.${name} PROPERTIES TIMEOUT 90 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
 spine_e2e(main-window quorvane-desktop)
-set_property(TEST e2e.spine.main-window APPEND PROPERTY ENVIRONMENT "SPINE_LOAD_PROBE=$<TARGET_FILE:spine_load_probe>")
+# Once more where numbers are written with a decimal comma: a start must still
+# write nothing (GTK's CSS, for one, wants a point).
+spine_e2e(main-window.decimal-comma quorvane-desktop --locale de_DE.UTF-8)
+set_property(TEST e2e.spine.main-window e2e.spine.main-window.decimal-comma APPEND PROPERTY ENVIRONMENT
+  "SPINE_LOAD_PROBE=$<TARGET_FILE:spine_load_probe>")
 spine_e2e(failed-context-build quorvane-desktop-bad-dev-server)
 spine_e2e(no-display quorvane-desktop --no-display)
 

@@ -4,6 +4,7 @@ import os
 import re
 import select
 import subprocess
+import tempfile
 import time
 from contextlib import contextmanager
 
@@ -53,6 +54,23 @@ def xvfb(timeout=10):
         except subprocess.TimeoutExpired:
             server.kill()
             server.wait()
+
+
+@contextmanager
+def generated_locale(name):
+    """Builds the locale `name` ("de_DE.UTF-8") from the system's locale
+    sources into a temporary folder, so the machine needs none generated;
+    yields the variables that select it."""
+    source, _, charmap = name.partition(".")
+    with tempfile.TemporaryDirectory(prefix="quorvane-locale-") as folder:
+        # localedef ends with status 1 for mere warnings; the result is what counts.
+        built = subprocess.run(["localedef", "-i", source, "-f", charmap, f"{folder}/{name}"],
+                               capture_output=True, text=True)
+        selected = {"LOCPATH": folder, "LC_ALL": name}
+        taken = subprocess.run(["locale"], env={**os.environ, **selected}, capture_output=True, text=True)
+        check(taken.returncode == 0 and taken.stderr == "",
+              f"locale {name} not usable: {built.stderr.strip()} {taken.stderr.strip()}")
+        yield selected
 
 
 def environment(display_name):

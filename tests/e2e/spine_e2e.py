@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end checks of start-up and shut-down, each under its own Xvfb.
 
-usage: spine_e2e.py <scenario> <program> [--no-display]
+usage: spine_e2e.py <scenario> <program> [--no-display] [--locale NAME]
 """
 import argparse
+import contextlib
 import os
 import subprocess
 import sys
@@ -137,13 +138,13 @@ SCENARIOS = {
     "no-display": no_display,
 }
 
-def run(scenario, program, no_display):
-    """Runs the scenario under a private Xvfb, or with no display at all."""
-    if no_display:
-        SCENARIOS[scenario](program, None)
-        return
-    with desktop.xvfb() as name:
-        SCENARIOS[scenario](program, name)
+def run(scenario, program, no_display, locale):
+    """Runs the scenario under a private Xvfb, or with no display at all;
+    with a locale, everything it starts runs in that locale."""
+    with contextlib.ExitStack() as stack:
+        if locale:
+            os.environ.update(stack.enter_context(desktop.generated_locale(locale)))
+        SCENARIOS[scenario](program, None if no_display else stack.enter_context(desktop.xvfb()))
 
 
 if __name__ == "__main__":
@@ -151,9 +152,10 @@ if __name__ == "__main__":
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("program")
     parser.add_argument("--no-display", action="store_true", help="run the program without any display")
+    parser.add_argument("--locale", help="run in this locale (built for the run), e.g. de_DE.UTF-8")
     options = parser.parse_args()
     try:
-        run(options.scenario, options.program, options.no_display)
+        run(options.scenario, options.program, options.no_display, options.locale)
     except desktop.Failure as failure:
         print(f"FAIL {options.scenario}: {failure}", file=sys.stderr)
         sys.exit(1)
