@@ -28,5 +28,5 @@ endif()
 set_target_properties(quorvane-desktop-bench spine_floor_webview PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${SPINE_BENCH_DIR})
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/spine-startup
-  CONTENT "#!/bin/sh\nexec /usr/bin/python3 ${CMAKE_SOURCE_DIR}/bench/startup_bench.py $<TARGET_FILE:quorvane-desktop-bench> $<TARGET_FILE:spine_floor_webview> $<TARGET_FILE:spine_load_probe> 155 \"$@\"\n"
+  CONTENT "#!/bin/sh\nexec /usr/bin/python3 ${CMAKE_SOURCE_DIR}/bench/startup_bench.py $<TARGET_FILE:quorvane-desktop-bench> $<TARGET_FILE:spine_floor_webview> $<TARGET_FILE:spine_load_probe> \"$@\"\n"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

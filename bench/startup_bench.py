@@ -2,7 +2,7 @@
 """Whole-process start-up time, from exec to the web view's first load
 finished, of the program against the bare GTK+WebKitGTK floor, under Xvfb.
 
-usage: startup_bench.py <program> <floor> <probe module> <display number> [runs]
+usage: startup_bench.py <program> <floor> <probe module> [runs]
 """
 import os
 import signal
@@ -37,10 +37,10 @@ def one_run(program, module, display_name):
 
 
 def main():
-    program, floor, module, number = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-    runs = int(sys.argv[5]) if len(sys.argv) > 5 else int(os.environ.get("QUORVANE_BENCH_RUNS", "15"))
+    program, floor, module = sys.argv[1], sys.argv[2], sys.argv[3]
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else int(os.environ.get("QUORVANE_BENCH_RUNS", "15"))
     times = {"floor": [], "program": []}
-    with desktop.xvfb(number) as display_name:
+    with desktop.xvfb() as display_name:
         one_run(floor, module, display_name)  # warm the caches once for both
         one_run(program, module, display_name)
         for _ in range(runs):  # interleaved, so drift hits both alike

@@ -14,16 +14,12 @@ quorvane_add_flavour(quorvane-e2e-cloud
   CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}"
   DIST_DIR "${CMAKE_SOURCE_DIR}/dist"
   DEV_SERVER_URL "${QUORVANE_DEV_SERVER_URL}")
-# Debian's python3, which has python3-xlib.
-find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-set(display 120)
 foreach(mode hold answer closed retry)
   add_test(NAME e2e_start_page_${mode}
     COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_page_navigation.py
-            $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} :${display} ${mode})
+            $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} ${mode})
   set_tests_properties(e2e_start_page_${mode} PROPERTIES
     TIMEOUT 90 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-  math(EXPR display "${display} + 1")
 endforeach()
 
 # Browser tests: Debian's chromium through playwright-core against a loopback

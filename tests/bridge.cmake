@@ -1,17 +1,16 @@
-# Message bridge: the shell's real back end against remote and local pages.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Message bridge: the shell's real back end against remote and local pages,
+# each under its own Xvfb.
 
 add_executable(bridge_harness ${CMAKE_CURRENT_SOURCE_DIR}/bridge/bridge_harness.cpp)
 target_link_libraries(bridge_harness PRIVATE trellis)
 
 set(BRIDGE_E2E ${CMAKE_CURRENT_SOURCE_DIR}/bridge/run_bridge_e2e.py)
 add_test(NAME bridge_e2e_remote_refusals
-  COMMAND ${Python3_EXECUTABLE} ${BRIDGE_E2E} remote --harness --program $<TARGET_FILE:bridge_harness> --display :140)
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} remote --harness --program $<TARGET_FILE:bridge_harness>)
 add_test(NAME bridge_e2e_hostile_messages
-  COMMAND ${Python3_EXECUTABLE} ${BRIDGE_E2E} remote --harness --flood 10000 --program $<TARGET_FILE:bridge_harness>
-          --display :141)
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} remote --harness --flood 10000 --program $<TARGET_FILE:bridge_harness>)
 add_test(NAME bridge_e2e_local_origin
-  COMMAND ${Python3_EXECUTABLE} ${BRIDGE_E2E} local --harness --program $<TARGET_FILE:bridge_harness> --display :142)
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} local --harness --program $<TARGET_FILE:bridge_harness>)
 set_tests_properties(bridge_e2e_remote_refusals bridge_e2e_hostile_messages bridge_e2e_local_origin
   PROPERTIES TIMEOUT 150 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
@@ -36,10 +35,10 @@ quorvane_add_flavour(quorvane-bridge-local
   DEV_SERVER_URL "${QUORVANE_DEV_SERVER_URL}")
 
 add_test(NAME bridge_e2e_program_remote
-  COMMAND ${Python3_EXECUTABLE} ${BRIDGE_E2E} remote --program $<TARGET_FILE:quorvane-bridge-remote>
-          --port ${QUORVANE_BRIDGE_TEST_PORT} --display :143)
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} remote --program $<TARGET_FILE:quorvane-bridge-remote>
+          --port ${QUORVANE_BRIDGE_TEST_PORT})
 add_test(NAME bridge_e2e_program_local
-  COMMAND ${Python3_EXECUTABLE} ${BRIDGE_E2E} local --granted --program $<TARGET_FILE:quorvane-bridge-local>
-          --port ${bridge_local_port} --display :144)
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} local --granted --program $<TARGET_FILE:quorvane-bridge-local>
+          --port ${bridge_local_port})
 set_tests_properties(bridge_e2e_program_remote bridge_e2e_program_local
   PROPERTIES TIMEOUT 150 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

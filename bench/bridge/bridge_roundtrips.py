@@ -10,10 +10,11 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]  # the build folder, this file's folder
-DISPLAY = ':145'
+sys.path.insert(0, os.path.join(SOURCE, '..', '..', 'tests', 'e2e'))
+import desktop  # noqa: E402
+
 TRIPS = int(os.environ.get('BRIDGE_BENCH_TRIPS', '20000'))
 ROUNDS = 5
 # Exempt from the grant check, so it is answered by its module whatever the
@@ -62,20 +63,16 @@ def floor_rate(env):
 
 
 def main():
-    xvfb = subprocess.Popen(['Xvfb', DISPLAY, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     home = tempfile.mkdtemp(prefix='bridge-bench-home-')
-    env = dict(os.environ, DISPLAY=DISPLAY, HOME=home, XDG_DATA_HOME=f'{home}/share', NO_AT_BRIDGE='1')
     # The machine is shared: alternate the two and take each one's median.
     floors, bridges = [], []
     try:
-        time.sleep(0.5)
-        for _ in range(ROUNDS):
-            floors.append(floor_rate(env))
-            bridges.append(bridge_rate(env))
+        with desktop.xvfb() as display:
+            env = dict(os.environ, DISPLAY=display, HOME=home, XDG_DATA_HOME=f'{home}/share', NO_AT_BRIDGE='1')
+            for _ in range(ROUNDS):
+                floors.append(floor_rate(env))
+                bridges.append(bridge_rate(env))
     finally:
-        xvfb.terminate()
-        xvfb.wait(10)
         shutil.rmtree(home, ignore_errors=True)
     floor, bridge = statistics.median(floors), statistics.median(bridges)
     print(f'rounds: floor {[round(f) for f in floors]}, bridge {[round(b) for b in bridges]}')

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "lib/fatal_stop.h"
 #include "lib/generate_app_context.h"
@@ -11,6 +12,7 @@ namespace quorvane {
 namespace {
 
 struct ThreadCall {
+    ContextThreadBody body;
     EmbeddedAssetSet assets;
     std::optional<trellis::AppContext> result;
 };
@@ -19,9 +21,13 @@ void* threadBody(void* raw) {
     auto* call = static_cast<ThreadCall*>(raw);
     pthread_setname_np(pthread_self(), kContextThreadName);
     try {
-        call->result.emplace(contextThreadMain(std::move(call->assets)));
-    } catch (const FatalStop& stop) {
-        reportFatalStop(stop);
+        call->result.emplace(call->body(std::move(call->assets)));
+    } catch (const std::exception& failure) {
+        // Whatever stops the build is reported the same way and ends the start
+        // with the fixed error; an exception leaving the thread would abort.
+        reportFatalStop(failure);
+    } catch (...) {
+        reportFatalStop(std::runtime_error("a failure of unknown type"));
     }
     return nullptr;
 }
@@ -31,8 +37,9 @@ void* threadBody(void* raw) {
 trellis::AppContext contextThreadMain(EmbeddedAssetSet assets) { return generateAppContext(std::move(assets)); }
 
 trellis::Result<std::optional<trellis::AppContext>> buildContextOnThread(EmbeddedAssetSet assets,
-                                                                         std::size_t stackSize) {
-    ThreadCall call{std::move(assets), std::nullopt};
+                                                                         std::size_t stackSize,
+                                                                         ContextThreadBody body) {
+    ThreadCall call{body, std::move(assets), std::nullopt};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     int rc = pthread_attr_setstacksize(&attributes, stackSize);

@@ -14,11 +14,12 @@ inline constexpr const char* kContextThreadName = "context-builder";
 
 // The body of the context-creation thread.
 trellis::AppContext contextThreadMain(EmbeddedAssetSet assets);
+using ContextThreadBody = trellis::AppContext (*)(EmbeddedAssetSet);
 
-// Runs contextThreadMain on a thread of its own with the given stack
-// reservation and joins it. The outer error: the thread could not be
-// created. The inner nullopt: the build stopped (already reported).
-trellis::Result<std::optional<trellis::AppContext>> buildContextOnThread(EmbeddedAssetSet assets,
-                                                                         std::size_t stackSize = kContextThreadStack);
+// Runs the body (contextThreadMain; tests give others) on a thread of its own
+// with the given stack reservation and joins it. The outer error: the thread
+// could not be created. The inner nullopt: the build stopped (already reported).
+trellis::Result<std::optional<trellis::AppContext>> buildContextOnThread(
+    EmbeddedAssetSet assets, std::size_t stackSize = kContextThreadStack, ContextThreadBody body = contextThreadMain);
 
 }  // namespace quorvane

@@ -16,8 +16,9 @@ public:
 
 inline constexpr const char* kFatalStopLocation = "src\\lib:22:14";
 
-// Writes the fatal report of the calling thread to standard error.
-void reportFatalStop(const FatalStop& stop);
+// Writes the fatal report of the calling thread to standard error, for a
+// FatalStop or any other failure that stopped it.
+void reportFatalStop(const std::exception& stop);
 
 template <class T>
 T expectOk(trellis::Result<T> result) {

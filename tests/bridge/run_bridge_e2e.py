@@ -9,6 +9,7 @@ answered, file access is confined, unknown handlers and ungranted commands fail
 with their texts.
 """
 import argparse
+import contextlib
 import http.server
 import json
 import os
@@ -20,6 +21,9 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+import desktop  # noqa: E402
+
 IDENTIFIER = 'com.quorvane.desktop'
 
 
@@ -130,7 +134,6 @@ def main():
     p.add_argument('mode', choices=['remote', 'local'])
     p.add_argument('--program', required=True)
     p.add_argument('--harness', action='store_true', help='the program is the bridge harness')
-    p.add_argument('--display', required=True)
     p.add_argument('--port', type=int, default=0)
     p.add_argument('--flood', type=int, default=0)
     p.add_argument('--granted', action='store_true', help='the local page runs under the real grant table')
@@ -139,7 +142,7 @@ def main():
 
     home = tempfile.mkdtemp(prefix='bridge-e2e-')
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f'{home}/config', XDG_DATA_HOME=f'{home}/share',
-               XDG_CACHE_HOME=f'{home}/cache', DISPLAY=a.display, NO_AT_BRIDGE='1')
+               XDG_CACHE_HOME=f'{home}/cache', NO_AT_BRIDGE='1')
     env.pop('DBUS_SESSION_BUS_ADDRESS', None)
     app_data = f'{home}/share/{IDENTIFIER}'
     os.makedirs(f'{app_data}/EBWebView', exist_ok=True)
@@ -165,12 +168,11 @@ def main():
         open(f'{folder}/index.html', 'wb').write(server.page)
         args += ['folder', folder]
 
-    xvfb = subprocess.Popen(['Xvfb', a.display, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb = contextlib.ExitStack()  # closed below, once the program has ended
+    env['DISPLAY'] = display = xvfb.enter_context(desktop.xvfb())
     program = None
     check = Check()
     try:
-        time.sleep(0.5)
         program = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         errors = []
         reader = threading.Thread(target=lambda: errors.append(program.stderr.read().decode(errors='replace')))
@@ -187,7 +189,7 @@ def main():
         if a.mode == 'remote':
             expect_remote(results, check)
             time.sleep(1.5)  # time for a dialog, window or browser to appear, if any would
-            check.equal('viewable windows', len(viewable_windows(a.display)), 1)
+            check.equal('viewable windows', len(viewable_windows(display)), 1)
             check.equal('link opened', [r for r in server.requests if 'opened-by-link' in r], [])
         else:
             expect_local(results, check, a.granted)
@@ -207,8 +209,7 @@ def main():
                 check.failures.append('sanitizer report on standard error')
             for line in [l for l in lines if not l.startswith('trellis: dropped')][:60]:
                 print('stderr:', line)
-        xvfb.terminate()
-        xvfb.wait(10)
+        xvfb.close()
         server.shutdown()
         shutil.rmtree(home, ignore_errors=True)
     for f in check.failures:

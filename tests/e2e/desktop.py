@@ -4,6 +4,7 @@ import os
 import re
 import select
 import subprocess
+import tempfile
 import time
 from contextlib import contextmanager
 
@@ -22,30 +23,54 @@ def check(condition, message):
 
 
 @contextmanager
-def xvfb(number):
-    """Starts Xvfb on :number with a 1920x1080 screen and stops it afterwards."""
-    name = f":{number}"
-    lock = f"/tmp/.X{number}-lock"
-    server = subprocess.Popen(["Xvfb", name, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def xvfb(timeout=10):
+    """Starts a private Xvfb with a 1920x1080 screen and stops it afterwards.
+    Xvfb picks a free display number itself and writes it to a pipe once it
+    listens (-displayfd), so runs side by side never share a screen; yields
+    that display's name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                               "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              pass_fds=(write_end,))
+    os.close(write_end)
     try:
-        deadline = time.monotonic() + 10
-        while True:
-            if server.poll() is not None:
-                raise Failure(f"Xvfb {name} did not start (a stale {lock}?): {server.stderr.read().decode()[-400:]}")
-            if subprocess.run(["xdpyinfo", "-display", name], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                break
-            check(time.monotonic() < deadline, f"Xvfb {name} did not answer within 10 s")
-            time.sleep(0.05)
-        yield name
+        reported = b""
+        deadline = time.monotonic() + timeout
+        while not reported.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            check(ready, f"Xvfb reported no display within {timeout} s")
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                server.wait()
+                raise Failure(f"Xvfb did not start (status {server.returncode}): "
+                              f"{server.stderr.read().decode(errors='replace')[-400:]}")
+            reported += chunk
+        yield f":{int(reported)}"
     finally:
+        os.close(read_end)
         server.terminate()
         try:
             server.wait(5)
         except subprocess.TimeoutExpired:
             server.kill()
             server.wait()
+
+
+@contextmanager
+def generated_locale(name):
+    """Builds the locale `name` ("de_DE.UTF-8") from the system's locale
+    sources into a temporary folder, so the machine needs none generated;
+    yields the variables that select it."""
+    source, _, charmap = name.partition(".")
+    with tempfile.TemporaryDirectory(prefix="quorvane-locale-") as folder:
+        # localedef ends with status 1 for mere warnings; the result is what counts.
+        built = subprocess.run(["localedef", "-i", source, "-f", charmap, f"{folder}/{name}"],
+                               capture_output=True, text=True)
+        selected = {"LOCPATH": folder, "LC_ALL": name}
+        taken = subprocess.run(["locale"], env={**os.environ, **selected}, capture_output=True, text=True)
+        check(taken.returncode == 0 and taken.stderr == "",
+              f"locale {name} not usable: {built.stderr.strip()} {taken.stderr.strip()}")
+        yield selected
 
 
 def environment(display_name):

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end checks of start-up and shut-down, each under its own Xvfb.
 
-usage: spine_e2e.py <scenario> <program> <display number>
+usage: spine_e2e.py <scenario> <program> [--no-display] [--locale NAME]
 """
+import argparse
+import contextlib
 import os
 import subprocess
 import sys
@@ -18,12 +20,12 @@ TOLERANCE = 3
 RUNTIME_FOLDER = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
 
 
-def main_window(program, number):
+def main_window(program, name):
     """One window, centred at its size, dark, visible and focused; held at its
     minimum size; the web view's runtime-folder variable is passed on as it
     was; the web view's first page is the asset origin's root; closing it
     ends the process with 0 and nothing written."""
-    with desktop.xvfb(number) as name, desktop.load_probe(os.environ["SPINE_LOAD_PROBE"]) as (probe_env, fd, loaded):
+    with desktop.load_probe(os.environ["SPINE_LOAD_PROBE"]) as (probe_env, fd, loaded):
         process = desktop.start(program, name, {RUNTIME_FOLDER: "/srv/kept-as-is", **probe_env}, pass_fds=(fd,))
         try:
             windows = desktop.wait_for_window(name, TITLE, process)
@@ -81,18 +83,17 @@ def main_window(program, number):
         check(out == "", f"standard output not empty after closing: {out!r}")
 
 
-def failed_context_build(program, number):
+def failed_context_build(program, name):
     """A development-server address that does not parse stops the context
     build: the thread's fatal report, the fixed line, 101, and no window."""
-    with desktop.xvfb(number) as name:
-        process = desktop.start(program, name)
-        seen = []
-        deadline = time.monotonic() + 20
-        while process.poll() is None and time.monotonic() < deadline:
-            seen += desktop.top_level_windows(name)
-            time.sleep(0.05)
-        status, _, err = desktop.finish(process, 5)
-        check(not seen, f"a window appeared: {seen}")
+    process = desktop.start(program, name)
+    seen = []
+    deadline = time.monotonic() + 20
+    while process.poll() is None and time.monotonic() < deadline:
+        seen += desktop.top_level_windows(name)
+        time.sleep(0.05)
+    status, _, err = desktop.finish(process, 5)
+    check(not seen, f"a window appeared: {seen}")
     check(status == 101, f"exit status {status}, expected 101; stderr: {err}")
     expected = ("thread 'context-builder' stopped at src\\lib:22:14:\n"
                 "an operation expected to succeed returned an error: Error { message: \"invalid URL "
@@ -101,9 +102,9 @@ def failed_context_build(program, number):
     check(err == expected, f"standard error {err!r}, expected {expected!r}")
 
 
-def no_display(program, _number):
+def no_display(program, name):
     """Without a display the shell cannot build: its error text and 101."""
-    process = desktop.start(program, None)
+    process = desktop.start(program, name)
     status, _, err = desktop.finish(process, 20)
     check(status == 101, f"exit status {status}, expected 101; stderr: {err}")
     expected = ("error while running Quorvane Zeduzuzo OS desktop application: "
@@ -111,19 +112,18 @@ def no_display(program, _number):
     check(err == expected, f"standard error {err!r}, expected {expected!r}")
 
 
-def focus_rule(probe, number):
+def focus_rule(probe, name):
     """The shell's show and focus as the setup hook uses them (the probe
     prints one line per case)."""
-    with desktop.xvfb(number) as name:
-        status, out, err = desktop.finish(desktop.start(probe, name), 60)
+    status, out, err = desktop.finish(desktop.start(probe, name), 60)
     print(out, end="")
     check(status == 0, f"probe status {status}; stderr: {err}")
 
 
-def allocation_failure(probe, _number):
+def allocation_failure(probe, name):
     """An allocation that cannot be served ends the process with its size."""
     size = 1 << 46
-    status, out, err = desktop.finish(desktop.start(probe, None, args=[str(size)]), 20)
+    status, out, err = desktop.finish(desktop.start(probe, name, args=[str(size)]), 20)
     check(status != 0 and out == "", f"the process went on: status {status}, stdout {out!r}")
     # A sanitizer build's runtime adds its own warning lines ("==pid==...").
     ours = "".join(line for line in err.splitlines(keepends=True) if not line.startswith("=="))
@@ -138,11 +138,25 @@ SCENARIOS = {
     "no-display": no_display,
 }
 
+def run(scenario, program, no_display, locale):
+    """Runs the scenario under a private Xvfb, or with no display at all;
+    with a locale, everything it starts runs in that locale."""
+    with contextlib.ExitStack() as stack:
+        if locale:
+            os.environ.update(stack.enter_context(desktop.generated_locale(locale)))
+        SCENARIOS[scenario](program, None if no_display else stack.enter_context(desktop.xvfb()))
+
+
 if __name__ == "__main__":
-    scenario, program, number = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("program")
+    parser.add_argument("--no-display", action="store_true", help="run the program without any display")
+    parser.add_argument("--locale", help="run in this locale (built for the run), e.g. de_DE.UTF-8")
+    options = parser.parse_args()
     try:
-        SCENARIOS[scenario](program, number)
+        run(options.scenario, options.program, options.no_display, options.locale)
     except desktop.Failure as failure:
-        print(f"FAIL {scenario}: {failure}", file=sys.stderr)
+        print(f"FAIL {options.scenario}: {failure}", file=sys.stderr)
         sys.exit(1)
-    print(f"ok {scenario}")
+    print(f"ok {options.scenario}")

@@ -2,7 +2,7 @@
 """The real program under Xvfb, built with its cloud origin on a loopback port,
 leaving its start page for the cloud workspace.
 
-  start_page_navigation.py PROGRAM PORT DISPLAY MODE
+  start_page_navigation.py PROGRAM PORT MODE
 
 MODE is one of:
   hold    the cloud server takes the request and never answers: the start page
@@ -23,8 +23,10 @@ import tempfile
 import threading
 import time
 
+import desktop
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-WIDTH, HEIGHT = 1920, 1080
+WIDTH, HEIGHT = desktop.SCREEN
 
 SECONDARY_BUTTON = (0x0B, 0x13, 0x0E)   # "Connect to Localhost" background
 PRIMARY = (0x10, 0xB9, 0x81)            # ring, icon and "Retry Connection" background
@@ -115,13 +117,15 @@ def wait_for(predicate, timeout, step=0.25):
 
 
 def main():
-    program, port, display, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    program, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    with desktop.xvfb() as display:
+        return navigate(program, port, display, mode)
+
+
+def navigate(program, port, display, mode):
     home = tempfile.mkdtemp(prefix="quorvane-e2e-")
-    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_DATA_HOME=f"{home}/data",
+    env = dict(desktop.environment(display), HOME=home, XDG_DATA_HOME=f"{home}/data",
                XDG_CACHE_HOME=f"{home}/cache", XDG_CONFIG_HOME=f"{home}/config")
-    env.pop("WAYLAND_DISPLAY", None)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     server = app = None
     failures = []
 
@@ -131,13 +135,14 @@ def main():
             failures.append(message)
 
     try:
-        if not wait_for(lambda: subprocess.run(["xdpyinfo", "-display", display], capture_output=True).returncode == 0,
-                        10):
-            raise RuntimeError(f"Xvfb did not start on {display}")
         if mode != "closed":
             server = CloudServer(port, held={"hold": 1 << 30, "answer": 0, "retry": 1}[mode])
         else:
+            # Connections of an earlier run linger in TIME_WAIT for a minute; like
+            # the cloud server, the probe may bind past them. A listener still
+            # refuses it, which is what it waits for.
             probe = socket.socket()
+            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
             probe.close()
         started = time.monotonic()
@@ -186,8 +191,6 @@ def main():
             app.wait()
         if server:
             server.stop()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
         shutil.rmtree(home, ignore_errors=True)
 
     return 1 if failures else 0

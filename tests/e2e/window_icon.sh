@@ -1,24 +1,16 @@
 #!/usr/bin/env bash
-# window_icon.sh <program> <python3 with python3-xlib> <display number>
-# Starts the program under its own Xvfb and checks that its window carries the
-# default window icon (_NET_WM_ICON), then closes the window as a window
-# manager would and expects exit status 0.
+# window_icon.sh <program> <python3 with python3-xlib>
+# Run under a display of its own (with_xvfb.py): starts the program and checks
+# that its window carries the default window icon (_NET_WM_ICON), then closes
+# the window as a window manager would and expects exit status 0.
 set -euo pipefail
-program=$1 python=$2 display=:$3
+program=$1 python=$2
 title="Quorvane Zeduzuzo OS"
 here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${DISPLAY:-}" ] || { echo "no display: run under with_xvfb.py"; exit 1; }
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=
-cleanup() {
-  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap '[ -z "$app" ] || kill "$app" 2>/dev/null || true' EXIT
 
 "$program" &
 app=$!

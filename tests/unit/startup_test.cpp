@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <variant>
@@ -160,6 +161,34 @@ TEST(ContextThread, ThreadCreationFailureSurfacesTheSystemError) {
     const std::string& message = built.error().message;
     EXPECT_NE(message.find(" (os error "), std::string::npos) << message;
     EXPECT_GT(message.find(" (os error "), 0u) << "the system's description comes first: " << message;
+}
+
+TEST(ContextThread, AnyFailureEndsTheBuildWithTheThreadsReport) {
+    struct Row {
+        const char* name;
+        quorvane::ContextThreadBody body;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"a step that must succeed",
+         [](quorvane::EmbeddedAssetSet) -> trellis::AppContext { throw quorvane::FatalStop("invalid URL 'x'"); },
+         "invalid URL 'x'"},
+        {"a library exception",
+         [](quorvane::EmbeddedAssetSet) -> trellis::AppContext { throw std::out_of_range("vector::at: 7 >= 5"); },
+         "vector::at: 7 >= 5"},
+        {"a thrown value of another type", [](quorvane::EmbeddedAssetSet) -> trellis::AppContext { throw 7; },
+         "a failure of unknown type"},
+    };
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        auto built =
+            quorvane::buildContextOnThread(quorvane::embeddedAssetSet(), quorvane::kContextThreadStack, row.body);
+        const std::string report = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(built.ok()) << row.name << ": " << built.error().message;
+        EXPECT_FALSE(built.value().has_value()) << row.name;
+        EXPECT_EQ(report, std::string("thread 'context-builder' stopped at src\\lib:22:14:\n") + row.message + "\n")
+            << row.name;
+    }
 }
 
 TEST(FatalStop, ReportNamesTheThreadTheLocationAndTheError) {

@@ -10,9 +10,12 @@ namespace trellis {
 namespace {
 
 void applyBackground(GtkWidget* window, const Color& color) {
+    // CSS wants a decimal point, whatever the locale writes numbers with.
+    char alpha[G_ASCII_DTOSTR_BUF_SIZE];
+    g_ascii_formatd(alpha, sizeof alpha, "%.3f", color.a / 255.0);
     char css[96];
-    std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", color.r, color.g, color.b,
-                  color.a / 255.0);
+    std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%s); }", color.r, color.g, color.b,
+                  alpha);
     GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
     gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
