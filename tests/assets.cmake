@@ -14,7 +14,7 @@ quorvane_add_flavour(quorvane-e2e-cloud
   CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}"
   DIST_DIR "${CMAKE_SOURCE_DIR}/dist"
   DEV_SERVER_URL "${QUORVANE_DEV_SERVER_URL}")
-foreach(mode hold answer closed retry)
+foreach(mode hold answer closed retry offline)
   add_test(NAME e2e_start_page_${mode}
     COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_page_navigation.py
             $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} ${mode})

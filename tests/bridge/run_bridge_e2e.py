@@ -46,6 +46,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.server.requests.append(self.path)
         if self.path.startswith('/granted_identifiers.js'):
             body, kind = self.server.script, 'text/javascript'
+        elif self.path.startswith('/frame'):
+            body, kind = b'<!doctype html><p>a frame</p>', 'text/html'
         else:
             body, kind = self.server.page, 'text/html'
         self.send_response(200)
@@ -108,6 +110,8 @@ def expect_remote(results, check):
 
 
 def expect_local(results, check, granted):
+    # The page reports at all only when it stayed in the window.
+    check.equal('the frame loaded in the page', results['frameLoaded'], True)
     check.equal('activity_name', results['activityName'].get('error'),
                 'Command activity_name not found' if granted else 'Command plugin:window|activity_name not allowed by ACL')
     check.equal('set_title', results['setTitle'].get('error'), 'Command plugin:window|set_title not allowed by ACL')

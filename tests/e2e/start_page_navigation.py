@@ -11,6 +11,9 @@ MODE is one of:
   closed  nothing listens on the cloud port: the start page stays and offers
   retry   the first request is held, later ones are answered: after the offer,
           a click on "Retry Connection" brings the served page
+  offline nothing listens until after the offer and a click on "Retry
+          Connection"; then the cloud answers: the served page shows without
+          another click
 """
 import errno
 import http.server
@@ -135,7 +138,7 @@ def navigate(program, port, display, mode):
             failures.append(message)
 
     try:
-        if mode != "closed":
+        if mode not in ("closed", "offline"):
             server = CloudServer(port, held={"hold": 1 << 30, "answer": 0, "retry": 1}[mode])
         else:
             # Connections of an earlier run linger in TIME_WAIT for a minute; like
@@ -146,7 +149,8 @@ def navigate(program, port, display, mode):
             bind_when_free(lambda: probe.bind(("127.0.0.1", port)))
             probe.close()
         started = time.monotonic()
-        app = subprocess.Popen([program], env=env)
+        errors = open(f"{home}/stderr", "w+")
+        app = subprocess.Popen([program], env=env, stderr=errors)
 
         if server:
             check(wait_for(lambda: server.requests, 10), "the program asks the cloud origin")
@@ -174,9 +178,17 @@ def navigate(program, port, display, mode):
             check(primary > icon + 2000, f"the retry button shows ({primary} px)")
             check(secondary > 2000, f"the localhost button shows ({secondary} px)")
 
-        if mode == "retry":
+        if mode in ("retry", "offline"):
             x, y = median_pixel(late, PRIMARY)  # most of that colour is the retry button
             subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=env, check=True)
+
+        if mode == "offline":
+            time.sleep(1.5)  # the attempt of the click fails at once: nothing listens yet
+            server = CloudServer(port, held=0)
+            area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 15, step=0.5)
+            check(bool(area), "once the cloud answers, the window shows the served page without another click")
+
+        if mode == "retry":
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "after Retry Connection the window shows the served page")
             check(len(server.requests) == 2, f"one new request after the retry ({len(server.requests)} in all)")
@@ -185,6 +197,9 @@ def navigate(program, port, display, mode):
                        env=env, timeout=10)
         status = app.wait(timeout=15)
         check(status == 0, f"exit status {status} after the window is closed")
+        errors.seek(0)
+        written = errors.read()
+        check(written == "", f"nothing on standard error ({written[:300]!r})")
     finally:
         if app and app.poll() is None:
             app.kill()
