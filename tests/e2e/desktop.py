@@ -8,7 +8,7 @@ import tempfile
 import time
 from contextlib import contextmanager
 
-from Xlib import X, display, protocol
+from Xlib import X, Xatom, display, protocol
 
 SCREEN = (1920, 1080)
 
@@ -210,6 +210,31 @@ def focused_window(display_name):
 
 def xdotool(display_name, *args):
     subprocess.run(["xdotool", *map(str, args)], env=environment(display_name), check=True)
+
+
+def primary_selection(display_name, timeout=5):
+    """The text of the PRIMARY selection (what a selection in a page offers
+    to a middle click), or "" when nothing is selected."""
+    d = display.Display(display_name)
+    try:
+        if d.get_selection_owner(Xatom.PRIMARY) == X.NONE:
+            return ""
+        requestor = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        target = d.intern_atom("QUORVANE_SELECTION")
+        requestor.convert_selection(Xatom.PRIMARY, d.intern_atom("UTF8_STRING"), target, X.CurrentTime)
+        d.flush()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not d.pending_events():
+                time.sleep(0.05)
+                continue
+            event = d.next_event()
+            if event.type == X.SelectionNotify:
+                value = requestor.get_full_property(target, X.AnyPropertyType) if event.property else None
+                return value.value.decode(errors="replace") if value else ""
+        raise Failure(f"the owner of the PRIMARY selection did not answer within {timeout} s")
+    finally:
+        d.close()
 
 
 def close(display_name, wid):

@@ -138,6 +138,7 @@ SCENARIOS = {
     "no-display": no_display,
 }
 
+
 def run(scenario, program, no_display, locale):
     """Runs the scenario under a private Xvfb, or with no display at all;
     with a locale, everything it starts runs in that locale."""

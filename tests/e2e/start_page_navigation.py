@@ -109,6 +109,19 @@ def median_pixel(raw, colour):
     return middle % WIDTH, middle // WIDTH
 
 
+def select_title(display, env, shot):
+    """Drags the pointer across the title, the one near-white text before the
+    offer shows; returns what that selected (the PRIMARY selection)."""
+    title = [i // 3 for i in range(0, len(shot), 3) if min(shot[i:i + 3]) > 200]
+    if not title:
+        raise RuntimeError("no title on the screen")
+    xs, ys = [p % WIDTH for p in title], [p // WIDTH for p in title]
+    y = (min(ys) + max(ys)) // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(min(xs) - 20), str(y), "mousedown", "1",
+                    "mousemove", "--sync", str(max(xs) + 20), str(y), "mouseup", "1"], env=env, check=True)
+    return wait_for(lambda: desktop.primary_selection(display), 3)
+
+
 def wait_for(predicate, timeout, step=0.25):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -169,6 +182,10 @@ def navigate(program, port, display, mode):
             early = early or screenshot(display)
             icon, secondary = count(early, PRIMARY), count(early, SECONDARY_BUTTON)
             check(secondary < 500, f"no offer while connecting ({secondary} px; mark {icon} px)")
+            if mode == "hold":
+                # Like a native window's, the page's text is not for selecting.
+                selected = select_title(display, env, early)
+                check(selected == "", f"a drag across the title selects nothing ({selected!r})")
             time.sleep(max(0.0, started + 9 - time.monotonic()))
             # 8 s after the page's script ran, which is some time after the start.
             offer = wait_for(lambda: count(screenshot(display), SECONDARY_BUTTON) > 2000, 8, step=0.5)
