@@ -15,11 +15,11 @@ BUILD, SOURCE = sys.argv[1], sys.argv[2]  # the build folder, this file's folder
 sys.path.insert(0, os.path.join(SOURCE, '..', '..', 'tests', 'e2e'))
 import desktop  # noqa: E402
 
-TRIPS = int(os.environ.get('BRIDGE_BENCH_TRIPS', '20000'))
+TRIPS = int(os.environ.get('BRIDGE_BENCH_TRIPS', '5000'))
 ROUNDS = 5
-# Exempt from the grant check, so it is answered by its module whatever the
-# grants: the whole path of key, origin, lookup, dispatch and reply.
-COMMAND, ARGS = 'plugin:__trellis_channel__|fetch', '{"id": 1}'
+# A granted command of a core module: the whole path of key, origin, lookup,
+# dispatch, module and reply.
+COMMAND, ARGS = 'plugin:app|version', '{}'
 
 
 def bridge_rate(env):
@@ -44,7 +44,7 @@ def bridge_rate(env):
     page = (page.replace('@COMMAND@', COMMAND).replace('@ARGS@', ARGS).replace('@TRIPS@', str(TRIPS))
             .replace('@RESULTS_URL@', f'http://127.0.0.1:{server.server_address[1]}/results'))
     open(f'{folder}/index.html', 'w').write(page)
-    harness = subprocess.Popen([f'{BUILD}/tests/bridge_harness', 'folder', folder], env=env,
+    harness = subprocess.Popen([f'{BUILD}/tests/bridge_harness', 'folder', folder, COMMAND], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         done.wait(300)
@@ -78,7 +78,7 @@ def main():
     print(f'rounds: floor {[round(f) for f in floors]}, bridge {[round(b) for b in bridges]}')
     print(f'bridge round trips ({COMMAND}): {bridge:.0f}/s')
     print(f'floor round trips (bare reply handler): {floor:.0f}/s')
-    print(f'ratio: {bridge / floor:.2f}x the floor (goal 0.9x)')
+    print(f'ratio: {bridge / floor:.2f}x the floor (goal 0.97x)')
     return 0
 
 

@@ -4,7 +4,7 @@
 // page, and as the program side of the bridge benchmark.
 //
 //   bridge_harness url <address>
-//   bridge_harness folder <fixture folder>
+//   bridge_harness folder <fixture folder> [identifier granted to local pages of window "main"]...
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -36,8 +36,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s url <address> | folder <fixture folder>\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s url <address> | folder <fixture folder> [granted identifier]...\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
     if (mode == "url") window.url = {trellis::WindowUrl::Kind::External, argv[2]};
     else context.assets = std::make_unique<FolderAssets>(argv[2]);
     context.config.appSettings.windows.push_back(window);
+    trellis::ResolvedGrants grants;
+    trellis::CommandGrant toMain;
+    toMain.windowPatterns.push_back(trellis::GlobPattern::compile("main").value());
+    for (int i = 3; i < argc; ++i) grants.allowGrants.emplace(argv[i], std::vector<trellis::CommandGrant>{toMain});
+    context.permissionAuthority = trellis::AccessAuthority({}, std::move(grants));
 
     auto shell = std::move(builder).build(std::move(context));
     if (!shell) {
