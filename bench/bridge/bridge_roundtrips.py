@@ -75,10 +75,11 @@ def main():
     finally:
         shutil.rmtree(home, ignore_errors=True)
     floor, bridge = statistics.median(floors), statistics.median(bridges)
+    paired = statistics.median(b / f for b, f in zip(bridges, floors))
     print(f'rounds: floor {[round(f) for f in floors]}, bridge {[round(b) for b in bridges]}')
     print(f'bridge round trips ({COMMAND}): {bridge:.0f}/s')
     print(f'floor round trips (bare reply handler): {floor:.0f}/s')
-    print(f'ratio: {bridge / floor:.2f}x the floor (goal 0.97x)')
+    print(f'ratio: {bridge / floor:.2f}x the floor, {paired:.2f}x round by round (goal 0.97x)')
     return 0
 
 
