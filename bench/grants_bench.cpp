@@ -65,21 +65,10 @@ void BareMapFind(benchmark::State& state, std::string_view identifier) {
     }
 }
 
-// What a hit adds to the find: copying the stored list that the lookup returns.
-void CopyStoredGrants(benchmark::State& state, std::string_view identifier) {
-    const auto& grants = authority().allowGrants().find(identifier)->second;
-    for (auto _ : state) {
-        auto copy = grants;
-        benchmark::DoNotOptimize(copy);
-    }
-}
-
 BENCHMARK_CAPTURE(Lookup, hit_one_grant, kHitOneGrant);
 BENCHMARK_CAPTURE(BareMapFind, hit_one_grant, kHitOneGrant);
-BENCHMARK_CAPTURE(CopyStoredGrants, hit_one_grant, kHitOneGrant);
 BENCHMARK_CAPTURE(Lookup, hit_two_grants, kHitTwoGrants);
 BENCHMARK_CAPTURE(BareMapFind, hit_two_grants, kHitTwoGrants);
-BENCHMARK_CAPTURE(CopyStoredGrants, hit_two_grants, kHitTwoGrants);
 BENCHMARK_CAPTURE(Lookup, miss, kMiss);
 BENCHMARK_CAPTURE(BareMapFind, miss, kMiss);
 

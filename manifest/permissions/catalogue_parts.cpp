@@ -6,13 +6,28 @@ namespace quorvane::manifest {
 namespace {
 
 std::string ruleIdentifier(std::string_view prefix, std::string_view command) {
-    std::string identifier(prefix);
-    identifier += command;
-    std::replace(identifier.begin() + prefix.size(), identifier.end(), '_', '-');
+    std::string identifier = joined({prefix, command});
+    std::replace(identifier.begin() + static_cast<std::ptrdiff_t>(prefix.size()), identifier.end(), '_', '-');
     return identifier;
 }
 
+// A list of one command, built in place (a braced list would copy it).
+std::vector<std::string> onlyCommand(std::string_view command) {
+    std::vector<std::string> commands;
+    commands.emplace_back(command);
+    return commands;
+}
+
 }  // namespace
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (auto part : parts) size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (auto part : parts) out += part;
+    return out;
+}
 
 trellis::ScopeValue scopeValue(std::string_view pattern) {
     trellis::ScopeValue value = trellis::ScopeValue::object();
@@ -32,8 +47,10 @@ trellis::PermissionGroup permissionGroup(std::string_view identifier, Names memb
 }
 
 void addNamingRules(trellis::OrderedMap<trellis::PermissionRule>& rules, Names commands) {
-    for (auto command : commands) addEntry(rules, {ruleIdentifier("allow-", command), {std::string(command)}, {}});
-    for (auto command : commands) addEntry(rules, {ruleIdentifier("deny-", command), {}, {std::string(command)}});
+    for (auto command : commands)
+        addEntry(rules, {.identifier = ruleIdentifier("allow-", command), .commandsAllow = onlyCommand(command)});
+    for (auto command : commands)
+        addEntry(rules, {.identifier = ruleIdentifier("deny-", command), .commandsDeny = onlyCommand(command)});
 }
 
 trellis::PermissionManifest ruleFormedCatalogue(Names commands, Names defaultMembers) {

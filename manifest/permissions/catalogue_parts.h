@@ -1,6 +1,8 @@
 #pragma once
 // Building blocks shared by the catalogue files.
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,9 @@ void addEntry(trellis::OrderedMap<Entry>& map, Entry entry) {
     std::string key = entry.identifier;
     map.emplace_hint(map.end(), std::move(key), std::move(entry));
 }
+
+// The parts one after another, in one allocation at most.
+std::string joined(std::initializer_list<std::string_view> parts);
 
 // {"path": pattern}: the form of every scope value.
 trellis::ScopeValue scopeValue(std::string_view pattern);

@@ -50,9 +50,11 @@ trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets() {
     trellis::OrderedMap<trellis::PermissionGroup> sets;
     for (auto directory : kFsBaseDirectories) {
         for (const auto& kind : kPerDirectoryKinds) {
-            std::string identifier = "allow-" + std::string(directory) + std::string(kind.suffix);
-            std::string scope = "scope-" + std::string(directory) + std::string(kind.scopeSuffix);
-            addEntry(sets, {std::move(identifier), std::string(), {std::string(kind.access), std::move(scope)}});
+            std::vector<std::string> members;
+            members.reserve(2);
+            members.emplace_back(kind.access);
+            members.push_back(joined({"scope-", directory, kind.scopeSuffix}));
+            addEntry(sets, {joined({"allow-", directory, kind.suffix}), std::string(), std::move(members)});
         }
     }
     for (const auto& named : kNamedSets) addEntry(sets, permissionGroup(named.identifier, named.members));

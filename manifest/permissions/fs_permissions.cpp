@@ -1,4 +1,5 @@
 // The 136 permissions of the file-access catalogue.
+#include <algorithm>
 #include <vector>
 
 #include "manifest/permissions/catalogue_parts.h"
@@ -77,20 +78,21 @@ const WebviewDataDenial kWebviewDataDenials[] = {
 // The base directory "app" stands for the five per-application folders.
 constexpr Name kAppFolderVariables[] = {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"};
 
-std::vector<std::string> variablesOf(Name directory) {
-    if (directory == "app") return {std::begin(kAppFolderVariables), std::end(kAppFolderVariables)};
-    std::string variable = "$";
-    for (char c : directory) variable += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return {variable};
+// Any other directory D stands for the one variable "$D", upper case.
+std::string variableOf(Name directory) {
+    std::string variable = joined({"$", directory});
+    std::transform(variable.begin(), variable.end(), variable.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    return variable;
 }
 
 // For each variable V: V, then V followed by the tail (none for the index scope).
-trellis::PermissionRule scopePermission(std::string identifier, const std::vector<std::string>& variables,
-                                        std::optional<Name> tail) {
+trellis::PermissionRule scopePermission(std::string identifier, Names variables, std::optional<Name> tail) {
     std::vector<trellis::ScopeValue> allow;
-    for (const auto& variable : variables) {
+    allow.reserve(variables.size() * (tail ? 2 : 1));
+    for (auto variable : variables) {
         allow.push_back(scopeValue(variable));
-        if (tail) allow.push_back(scopeValue(variable + std::string(*tail)));
+        if (tail) allow.push_back(scopeValue(joined({variable, *tail})));
     }
     return {.identifier = std::move(identifier), .scopeAllow = std::move(allow)};
 }
@@ -113,11 +115,12 @@ Rules fsPermissions() {
     }
     addEntry(rules, {.identifier = "scope"});
     for (auto directory : kFsBaseDirectories) {
-        auto variables = variablesOf(directory);
-        std::string base = "scope-" + std::string(directory);
-        addEntry(rules, scopePermission(base, variables, "/*"));
-        addEntry(rules, scopePermission(base + "-index", variables, std::nullopt));
-        addEntry(rules, scopePermission(base + "-recursive", variables, "/**"));
+        const std::string own = variableOf(directory);
+        const Name ownVariable[] = {own};
+        const Names variables = directory == "app" ? Names(kAppFolderVariables) : Names(ownVariable);
+        addEntry(rules, scopePermission(joined({"scope-", directory}), variables, "/*"));
+        addEntry(rules, scopePermission(joined({"scope-", directory, "-index"}), variables, std::nullopt));
+        addEntry(rules, scopePermission(joined({"scope-", directory, "-recursive"}), variables, "/**"));
     }
     return rules;
 }

@@ -168,7 +168,8 @@ TEST_F(FsModuleTest, MakesFoldersAndReadsLinesOneByOne) {
 TEST_F(FsModuleTest, ManyConcurrentReadsAllComplete) {
     constexpr int kReads = 500;
     auto& site = runner_.platform.site;
-    const std::vector<trellis::CommandGrant> grants(1);
+    const trellis::CommandGrant grant;
+    const trellis::GrantMatches grants(std::span(&grant, 1));
     const nlohmann::json args = inAppData("note.txt");
     int answered = 0;
     int right = 0;

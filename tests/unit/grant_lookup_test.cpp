@@ -16,7 +16,7 @@ const CallerOrigin kLocal = CallerOrigin::local("trellis://localhost/index.html"
 const CallerOrigin kCloud = CallerOrigin::remote("https://app.quorvane.com/workspace");
 const CallerOrigin kDevServer = CallerOrigin::remote("http://localhost:3000/");
 
-std::optional<std::vector<trellis::CommandGrant>> fromMain(std::string_view identifier, const CallerOrigin& origin) {
+std::optional<trellis::GrantMatches> fromMain(std::string_view identifier, const CallerOrigin& origin) {
     return appAuthority().lookup(identifier, "main", "main", origin);
 }
 
@@ -80,6 +80,12 @@ protected:
         grants.allowGrants["plugin:fs|remove"] = {grant(trellis::LocalContext{}, {"main"})};
         grants.allowGrants["plugin:fs|exists"] = {grant(remote("https://*.example/**"), {"main"})};
         grants.allowGrants["plugin:shell|open"] = {grant(trellis::LocalContext{}, {"nowhere"}, {"preview-*"})};
+        grants.allowGrants["plugin:fs|stat"] = {grant(trellis::LocalContext{}, {"main"}),
+                                                grant(remote("https://trusted.example/**"), {"main"}),
+                                                grant(trellis::LocalContext{}, {"main", "other"}),
+                                                grant(trellis::LocalContext{}, {"nowhere"}, {"preview-*"})};
+        grants.allowGrants["plugin:fs|size"] = {grant(trellis::LocalContext{}, {"main"}),
+                                                grant(trellis::LocalContext{}, {"main"})};
         // Labels are not compared for deny grants: "elsewhere" still refuses window "main".
         grants.denyGrants["plugin:fs|remove"] = {grant(trellis::LocalContext{}, {"elsewhere"})};
         grants.denyGrants["plugin:fs|exists"] = {grant(remote("https://blocked.example/**"), {"main"})};
@@ -102,21 +108,51 @@ TEST_F(GrantLookupHandMade, KeepsOnlyMatchingGrantsInListOrder) {
     auto local = authority.lookup("plugin:fs|read_file", "main", "main", kLocal);
     ASSERT_TRUE(local);
     ASSERT_EQ(local->size(), 1u);
-    EXPECT_EQ(local->at(0).scopeKey, 7u);
+    EXPECT_EQ((*local)[0].scopeKey, 7u);
 
     auto other = authority.lookup("plugin:fs|read_file", "other", "other", kLocal);
     ASSERT_TRUE(other);
     ASSERT_EQ(other->size(), 1u);
-    EXPECT_EQ(other->at(0).scopeKey, 8u);
+    EXPECT_EQ((*other)[0].scopeKey, 8u);
 
     auto trusted = authority.lookup("plugin:fs|read_file", "main", "main",
                                     CallerOrigin::remote("https://trusted.example/app"));
     ASSERT_TRUE(trusted);
     ASSERT_EQ(trusted->size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<trellis::RemoteContext>(trusted->at(0).context));
+    EXPECT_TRUE(std::holds_alternative<trellis::RemoteContext>((*trusted)[0].context));
 
     EXPECT_FALSE(authority.lookup("plugin:fs|read_file", "main", "main",
                                   CallerOrigin::remote("https://untrusted.example/app")));
+}
+
+// The result names the stored grants themselves, in list order, whether all of
+// an identifier's grants match or only some.
+TEST_F(GrantLookupHandMade, NamesExactlyTheMatchingStoredGrantsInOrder) {
+    struct Row {
+        const char* identifier;
+        const char* window;
+        const char* webview;
+        CallerOrigin origin;
+        std::vector<std::size_t> stored;  // positions in the identifier's stored list
+    };
+    const Row rows[] = {
+        {"plugin:fs|stat", "main", "main", kLocal, {0, 2}},
+        {"plugin:fs|stat", "main", "preview-1", kLocal, {0, 2, 3}},
+        {"plugin:fs|stat", "other", "preview-1", kLocal, {2, 3}},
+        {"plugin:fs|stat", "main", "main", CallerOrigin::remote("https://trusted.example/app"), {1}},
+        {"plugin:fs|size", "main", "main", kLocal, {0, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.identifier) + " " + row.window + " " + row.webview);
+        const auto& stored = authority.allowGrants().at(row.identifier);
+        auto matches = authority.lookup(row.identifier, row.window, row.webview, row.origin);
+        ASSERT_TRUE(matches);
+        std::vector<const trellis::CommandGrant*> named, expected;
+        for (const auto& grant : *matches) named.push_back(&grant);
+        for (std::size_t at : row.stored) expected.push_back(&stored[at]);
+        EXPECT_EQ(named, expected);
+        EXPECT_EQ(matches->size(), expected.size());
+    }
 }
 
 TEST_F(GrantLookupHandMade, RemoteGrantNeverMatchesALocalCall) {

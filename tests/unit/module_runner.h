@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "trellis/access_authority.h"
 #include "trellis/module.h"
 #include "unit/fake_platform.h"
 
@@ -23,7 +24,8 @@ public:
                                         nlohmann::json args = nlohmann::json::object(),
                                         const trellis::ScopeLists* globalScope = nullptr) {
         EXPECT_TRUE(module.handles(command)) << command;
-        const std::vector<trellis::CommandGrant> grants(1);
+        const trellis::CommandGrant grant;
+        const trellis::GrantMatches grants(std::span(&grant, 1));
         trellis::Invocation call{command, args, grants, {}, globalScope, platform.site};
         std::optional<trellis::Result<nlohmann::json>> answer;
         module.invoke(call, [&](trellis::Result<nlohmann::json> r) { answer.emplace(std::move(r)); });

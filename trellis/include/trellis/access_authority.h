@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,50 @@ struct CommandGrant {
 };
 
 using GrantTable = OrderedMap<std::vector<CommandGrant>>;
+
+// The grants a lookup admitted, in list order: the authority's stored grants
+// themselves, never copies, so a result is valid while its authority lives.
+// When all of an identifier's grants match (the usual case) it views the
+// stored list; otherwise it holds pointers to the ones that do.
+class GrantMatches {
+public:
+    GrantMatches() = default;  // no grant: a call that needs none
+    explicit GrantMatches(std::span<const CommandGrant> all) : all_(all) {}
+    explicit GrantMatches(std::vector<const CommandGrant*> some) : some_(std::move(some)) {}
+
+    std::size_t size() const { return all_.empty() ? some_.size() : all_.size(); }
+    bool empty() const { return size() == 0; }
+    const CommandGrant& operator[](std::size_t i) const { return all_.empty() ? *some_[i] : all_[i]; }
+
+    class Iterator {
+    public:
+        using value_type = CommandGrant;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const GrantMatches* matches, std::size_t index) : matches_(matches), index_(index) {}
+        const CommandGrant& operator*() const { return (*matches_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const GrantMatches* matches_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    std::span<const CommandGrant> all_;
+    std::vector<const CommandGrant*> some_;
+};
 
 struct ResolvedGrants {
     GrantTable allowGrants;
@@ -61,10 +106,8 @@ public:
 
     // The grants under which a call is admitted, in list order; none when the
     // call has no grant (or a matching deny grant).
-    std::optional<std::vector<CommandGrant>> lookup(std::string_view identifier,
-                                                    std::string_view windowLabel,
-                                                    std::string_view webviewLabel,
-                                                    const CallerOrigin& origin) const;
+    std::optional<GrantMatches> lookup(std::string_view identifier, std::string_view windowLabel,
+                                       std::string_view webviewLabel, const CallerOrigin& origin) const;
 
     const CatalogueTable& catalogues() const { return catalogues_; }
     const GrantTable& allowGrants() const { return allowGrants_; }

@@ -15,7 +15,7 @@ namespace trellis {
 
 class App;
 class CallSite;
-struct CommandGrant;
+class GrantMatches;
 struct ScopeLists;
 
 // Answers one call; called exactly once, on the main thread.
@@ -24,7 +24,7 @@ using Reply = std::function<void(Result<nlohmann::json>)>;
 struct Invocation {
     std::string_view command;
     const nlohmann::json& args;                     // always an object
-    const std::vector<CommandGrant>& grants;        // the matching grants; empty for exempt commands
+    const GrantMatches& grants;                     // the matching grants; empty for exempt commands
     std::vector<const ScopeLists*> commandScopes;   // named by the grants' scope keys
     const ScopeLists* globalScope = nullptr;        // the module's global scope, if any
     CallSite& site;

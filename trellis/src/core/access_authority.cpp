@@ -27,10 +27,8 @@ AccessAuthority::AccessAuthority(CatalogueTable catalogues, ResolvedGrants grant
     for (const auto& [key, lists] : commandScopes_) commandScopeStates_.emplace_back(key, ScopeState{});
 }
 
-std::optional<std::vector<CommandGrant>> AccessAuthority::lookup(std::string_view identifier,
-                                                                 std::string_view windowLabel,
-                                                                 std::string_view webviewLabel,
-                                                                 const CallerOrigin& origin) const {
+std::optional<GrantMatches> AccessAuthority::lookup(std::string_view identifier, std::string_view windowLabel,
+                                                   std::string_view webviewLabel, const CallerOrigin& origin) const {
     // A deny grant wins whatever the labels.
     if (auto denied = denyGrants_.find(identifier); denied != denyGrants_.end())
         for (const auto& grant : denied->second)
@@ -39,15 +37,19 @@ std::optional<std::vector<CommandGrant>> AccessAuthority::lookup(std::string_vie
     auto allowed = allowGrants_.find(identifier);
     if (allowed == allowGrants_.end()) return std::nullopt;
 
-    std::vector<CommandGrant> kept;
-    kept.reserve(allowed->second.size());
-    for (const auto& grant : allowed->second) {
-        if (!contextMatches(grant.context, origin)) continue;
-        if (anyMatches(grant.webviewPatterns, webviewLabel) || anyMatches(grant.windowPatterns, windowLabel))
-            kept.push_back(grant);
-    }
-    if (kept.empty()) return std::nullopt;
-    return kept;
+    const auto admits = [&](const CommandGrant& grant) {
+        return contextMatches(grant.context, origin) &&
+               (anyMatches(grant.webviewPatterns, webviewLabel) || anyMatches(grant.windowPatterns, windowLabel));
+    };
+    const auto& stored = allowed->second;
+    const auto kept = static_cast<std::size_t>(std::count_if(stored.begin(), stored.end(), admits));
+    if (kept == 0) return std::nullopt;
+    if (kept == stored.size()) return GrantMatches(std::span(stored));
+    std::vector<const CommandGrant*> some;
+    some.reserve(kept);
+    for (const auto& grant : stored)
+        if (admits(grant)) some.push_back(&grant);
+    return GrantMatches(std::move(some));
 }
 
 ScopeState AccessAuthority::globalScopeState(std::string_view module) const {

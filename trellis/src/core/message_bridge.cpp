@@ -74,12 +74,12 @@ bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin
         reply(Error{texts::fill(texts::kNotAllowedByAcl, call->identifier)});
         return true;
     }
-    dispatch(call->identifier, call->args, grants ? *grants : std::vector<CommandGrant>{}, site, reply);
+    dispatch(call->identifier, call->args, std::move(grants).value_or(GrantMatches{}), site, reply);
     return true;
 }
 
 void MessageBridge::dispatch(std::string_view identifier, const nlohmann::json& args,
-                             const std::vector<CommandGrant>& grants, CallSite& site, Reply& reply) const {
+                             const GrantMatches& grants, CallSite& site, Reply& reply) const {
     if (!identifier.starts_with(kModulePrefix)) {
         // The shell's default application handler knows no command.
         reply(Error{texts::fill(texts::kCommandNotFound, identifier)});

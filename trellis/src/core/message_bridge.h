@@ -53,7 +53,7 @@ private:
     // stands for it; null: never parked.
     Reply replyTo(Deliver deliver, const CallSite* parkFor) const;
     Module* findModule(std::string_view name) const;
-    void dispatch(std::string_view identifier, const nlohmann::json& args, const std::vector<CommandGrant>& grants,
+    void dispatch(std::string_view identifier, const nlohmann::json& args, const GrantMatches& grants,
                   CallSite& site, Reply& reply) const;
 
     const AccessAuthority& authority_;

@@ -18,12 +18,22 @@ void onAreaUpdated(GdkPixbufLoader*, int, int y, int, int height, gpointer decod
     rows = std::max(rows, y + height);
 }
 
+// Naming the format spares the loader its content-type guess, which costs more
+// than decoding a small icon; any other format is still told by its content.
+GdkPixbufLoader* newLoader(std::span<const std::uint8_t> image) {
+    static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = image.size() >= std::size(kPngSignature) &&
+                     std::equal(std::begin(kPngSignature), std::end(kPngSignature), image.begin());
+    GdkPixbufLoader* loader = png ? gdk_pixbuf_loader_new_with_type("png", nullptr) : nullptr;
+    return loader ? loader : gdk_pixbuf_loader_new();
+}
+
 Result<GObjectPtr<GdkPixbuf>> decode(std::span<const std::uint8_t> image) {
     const auto failed = [](const GError* error) {
         return Error{std::string("failed to decode image: ") + (error ? error->message : "unknown format")};
     };
     if (image.empty()) return failed(nullptr);
-    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    GObjectPtr<GdkPixbufLoader> loader(newLoader(image));
     // Some decoders accept an image cut short and leave the missing rows
     // blank, so the rows actually decoded are counted.
     int decodedRows = 0;
