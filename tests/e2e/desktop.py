@@ -11,6 +11,7 @@ from contextlib import contextmanager
 from Xlib import X, Xatom, display, protocol
 
 SCREEN = (1920, 1080)
+WEB_PROCESS = "WebKitWebProces"  # a web view's web process, by its name in /proc (15 characters kept)
 
 
 class Failure(Exception):
@@ -119,20 +120,28 @@ def load_probe(module):
         os.close(write_end)
 
 
-def child_environments(pid):
-    """The environment of each direct child process (the web view's helpers)."""
+def children(pid):
+    """(pid, name) of each direct child process (the web view's helpers)."""
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-            if parent != pid:
-                continue
-            with open(f"/proc/{entry}/environ", "rb") as environ:
-                pairs = environ.read().split(b"\0")
+                name, rest = stat.read().split(" (", 1)[1].rsplit(") ", 1)
+            if int(rest.split()[1]) == pid:
+                found.append((int(entry), name))
         except (OSError, ValueError, IndexError):
+            continue
+    return found
+
+
+def child_environments(pid):
+    """The environment of each direct child process."""
+    found = []
+    for child, _ in children(pid):
+        try:
+            with open(f"/proc/{child}/environ", "rb") as environ:
+                pairs = environ.read().split(b"\0")
+        except OSError:
             continue
         found.append(dict(p.decode(errors="replace").split("=", 1) for p in pairs if b"=" in p))
     return found

@@ -15,18 +15,16 @@ MODE is one of:
           Connection"; then the cloud answers: the served page shows without
           another click
 """
-import errno
-import http.server
 import socket
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import desktop
+from cloud_server import CloudServer, bind_when_free
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WIDTH, HEIGHT = desktop.SCREEN
@@ -34,54 +32,6 @@ WIDTH, HEIGHT = desktop.SCREEN
 SECONDARY_BUTTON = (0x0B, 0x13, 0x0E)   # "Connect to Localhost" background
 PRIMARY = (0x10, 0xB9, 0x81)            # ring, icon and "Retry Connection" background
 SERVED_PAGE = (0xFF, 0x00, 0xFF)        # the cloud server's page
-CLOUD_PAGE = b"<!DOCTYPE html><html><body style='background:#ff00ff'><h1>cloud</h1></body></html>"
-
-
-def bind_when_free(bind, timeout=60):
-    """The port is fixed at build time; another run of these tests may hold it
-    for a while."""
-    end = time.monotonic() + timeout
-    while True:
-        try:
-            return bind()
-        except OSError as error:
-            if error.errno != errno.EADDRINUSE or time.monotonic() > end:
-                raise
-            time.sleep(0.5)
-
-
-class CloudServer:
-    """Holds the first `held` requests (never answers them), answers the rest."""
-
-    def __init__(self, port, held):
-        self.requests = []
-        self.release = threading.Event()
-        server = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                server.requests.append((time.monotonic(), self.path))
-                if len(server.requests) <= held:
-                    server.release.wait(60)
-                    return
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(CLOUD_PAGE)))
-                self.end_headers()
-                self.wfile.write(CLOUD_PAGE)
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = bind_when_free(lambda: http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler))
-        self.httpd.daemon_threads = True
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.release.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
 
 def screenshot(display):
     raw = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
@@ -138,6 +88,10 @@ def main():
         return navigate(program, port, display, mode)
 
 
+def web_processes(app):
+    return [pid for pid, name in desktop.children(app.pid) if name == desktop.WEB_PROCESS]
+
+
 def navigate(program, port, display, mode):
     home = tempfile.mkdtemp(prefix="quorvane-e2e-")
     env = dict(desktop.environment(display), HOME=home, XDG_DATA_HOME=f"{home}/data",
@@ -175,6 +129,8 @@ def navigate(program, port, display, mode):
         if mode == "answer":
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "the window shows the served page")
+            # The page went on in the start page's web process.
+            check(len(web_processes(app)) == 1, f"one web process after the swap ({web_processes(app)})")
         else:
             early = wait_for(lambda: (lambda shot: shot if count(shot, PRIMARY) > 200 else None)(screenshot(display)),
                              6, step=0.5)
@@ -194,6 +150,9 @@ def navigate(program, port, display, mode):
             primary, secondary = count(late, PRIMARY), count(late, SECONDARY_BUTTON)
             check(primary > icon + 2000, f"the retry button shows ({primary} px)")
             check(secondary > 2000, f"the localhost button shows ({secondary} px)")
+            # The navigation waiting in the background shares the start page's
+            # web process: a second one would add its start-up to the wait.
+            check(len(web_processes(app)) == 1, f"one web process while the start page waits ({web_processes(app)})")
 
         if mode in ("retry", "offline"):
             x, y = median_pixel(late, PRIMARY)  # most of that colour is the retry button
@@ -209,6 +168,7 @@ def navigate(program, port, display, mode):
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "after Retry Connection the window shows the served page")
             check(len(server.requests) == 2, f"one new request after the retry ({len(server.requests)} in all)")
+            check(len(web_processes(app)) == 1, f"one web process after the swap ({web_processes(app)})")
 
         subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), "Quorvane Zeduzuzo OS"],
                        env=env, timeout=10)

@@ -33,7 +33,7 @@ struct BackgroundNavigation::Decision {
     GObjectPtr<WebKitURIRequest> request;
 };
 
-BackgroundNavigation::BackgroundNavigation(std::function<WebKitWebView*()> makeView,
+BackgroundNavigation::BackgroundNavigation(std::function<WebKitWebView*(WebKitWebView*)> makeView,
                                            std::function<void(WebKitWebView*)> swapIn)
     : makeView_(std::move(makeView)), swapIn_(std::move(swapIn)), deciding_(g_cancellable_new()) {}
 
@@ -108,7 +108,7 @@ void BackgroundNavigation::start(GObjectPtr<WebKitURIRequest> request) {
 }
 
 void BackgroundNavigation::load() {
-    pending_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(makeView_())));
+    pending_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(makeView_(shown_))));
     g_signal_connect(pending_.get(), "load-changed", G_CALLBACK(&BackgroundNavigation::onLoadChanged), this);
     g_signal_connect(pending_.get(), "load-failed", G_CALLBACK(&BackgroundNavigation::onLoadFailed), this);
     webkit_web_view_load_request(pending_.get(), request_.get());

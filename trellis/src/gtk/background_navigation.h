@@ -5,7 +5,8 @@
 // old page's DOM changes and drops its subresource requests, so a start page
 // waiting for a slow remote origin could never show anything new. A
 // main-frame navigation that a page of the asset origin starts towards another
-// origin therefore loads in a fresh web view of the same window; the shown page
+// origin therefore loads in a fresh web view of the same window (in the shown
+// view's web process, so no second process is launched or kept); the shown page
 // stays live until that load commits, then the fresh view takes its place and
 // the old one is destroyed (history never leads back). A new navigation from
 // the shown page replaces a pending one. A load that fails is tried again
@@ -22,10 +23,12 @@ namespace trellis {
 
 class BackgroundNavigation {
 public:
-    // makeView: a new view of the window (same web context, user content
-    // manager and settings), as a floating reference.
+    // makeView: a new view of the window that may replace the shown one given
+    // (same web context and settings, a user content manager of its own), as
+    // a floating reference.
     // swapIn: puts the view in the window in place of the shown one.
-    BackgroundNavigation(std::function<WebKitWebView*()> makeView, std::function<void(WebKitWebView*)> swapIn);
+    BackgroundNavigation(std::function<WebKitWebView*(WebKitWebView*)> makeView,
+                         std::function<void(WebKitWebView*)> swapIn);
     ~BackgroundNavigation();
     BackgroundNavigation(const BackgroundNavigation&) = delete;
     BackgroundNavigation& operator=(const BackgroundNavigation&) = delete;
@@ -47,7 +50,7 @@ private:
     void cancel();
     void commit();
 
-    std::function<WebKitWebView*()> makeView_;
+    std::function<WebKitWebView*(WebKitWebView*)> makeView_;
     std::function<void(WebKitWebView*)> swapIn_;
     WebKitWebView* shown_ = nullptr;
     GObjectPtr<GCancellable> deciding_;  // decisions of the shown view still waiting for its frame count

@@ -77,8 +77,9 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     if (d.backgroundColor) applyBackground(window_, *d.backgroundColor);
     webView_ = createWebView();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
-    navigation_ = std::make_unique<BackgroundNavigation>([this] { return createWebView(); },
-                                                         [this](WebKitWebView* fresh) { replaceWebView(fresh); });
+    navigation_ = std::make_unique<BackgroundNavigation>(
+        [this](WebKitWebView* shown) { return createWebView(shown); },
+        [this](WebKitWebView* fresh) { replaceWebView(fresh); });
     navigation_->watch(webView_);
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
@@ -92,10 +93,17 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     if (d.visible) gtk_widget_show(window_);
 }
 
-WebKitWebView* GtkWebviewWindow::createWebView() {
+WebKitWebView* GtkWebviewWindow::createWebView(WebKitWebView* related) {
     // Each view has a content manager of its own, so that a page message always
     // names the view (and so the page) it came from.
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_, nullptr));
+    GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+    // A related view takes the web process (and context) of the one it is
+    // related to instead of launching one of its own.
+    auto* view = WEBKIT_WEB_VIEW(
+        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager.get(),
+                               nullptr)
+                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext_, "user-content-manager",
+                               manager.get(), nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_javascript(settings, !definition_.javascriptDisabled);
     if (definition_.userAgent) webkit_settings_set_user_agent(settings, definition_.userAgent->c_str());

@@ -50,8 +50,9 @@ public:
     WebKitWebView* webView() const { return webView_; }
 
     // A new web view of this window (floating reference): the one place where
-    // views are made, for the first one and for those that replace it.
-    WebKitWebView* createWebView();
+    // views are made, for the first one and for those that replace it. A view
+    // made to replace `related` shares its web process.
+    WebKitWebView* createWebView(WebKitWebView* related = nullptr);
 
 private:
     static void onDestroy(GtkWidget*, gpointer self);
