@@ -40,3 +40,8 @@ spine_e2e(allocation-failure allocation_failure_probe --no-display)
 # The sanitizer's allocator must hand the failure to the program, not report it itself.
 set_property(TEST e2e.spine.allocation-failure APPEND PROPERTY ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1")
+
+# The helper every desktop test closes the program with: what it sends must
+# arrive even when the X server is busy.
+add_test(NAME e2e.desktop.send COMMAND ${SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/e2e/desktop_send_test.py)
+set_tests_properties(e2e.desktop.send PROPERTIES TIMEOUT 60)

@@ -255,7 +255,14 @@ def close(display_name, wid):
         wm_delete = d.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
                                              data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        send(d, window, event)
     finally:
         d.close()
+
+
+def send(d, window, event):
+    """Sends the event to the window's owner and returns once the server has
+    taken it: Xvfb drops the requests it has not read yet of a client that
+    hangs up, so a busy server would lose an event only flushed."""
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
