@@ -47,6 +47,7 @@ void BackgroundNavigation::watch(WebKitWebView* shown) {
     if (shown_) g_signal_handlers_disconnect_by_data(shown_, this);
     g_cancellable_cancel(deciding_.get());
     deciding_.reset(g_cancellable_new());
+    undecided_ = 0;
     shown_ = shown;
     g_signal_connect(shown_, "decide-policy", G_CALLBACK(&BackgroundNavigation::onDecidePolicy), this);
 }
@@ -58,6 +59,13 @@ gboolean BackgroundNavigation::onDecidePolicy(WebKitWebView* view, WebKitPolicyD
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !shownUri || !isAssetOrigin(shownUri)) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    // A navigation within the asset origin stays in place, whichever frame it
+    // is in; the frame only matters when the navigation replaces a background
+    // one, under way or still being decided. Not asking otherwise spares the
+    // first load of a window a round trip through a web process that has run
+    // no script yet (tens of milliseconds).
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (target && isAssetOrigin(target) && !self->request_ && self->undecided_ == 0) return FALSE;
     // The engine does not say which frame navigates. A page without frames
     // has only its main frame; in one with frames a navigation is left in
     // place, where it is right for a frame and only slower for the page.
@@ -67,6 +75,7 @@ gboolean BackgroundNavigation::onDecidePolicy(WebKitWebView* view, WebKitPolicyD
                  GObjectPtr<WebKitURIRequest>(
                      WEBKIT_URI_REQUEST(g_object_ref(webkit_navigation_action_get_request(action))))});
     GCancellable* cancellable = pending->cancellable.get();
+    ++self->undecided_;
     webkit_web_view_evaluate_javascript(view, kCountFrames, -1, kShellWorld, nullptr, cancellable,
                                         &BackgroundNavigation::onFramesCounted, giveUserData(std::move(pending)));
     return TRUE;
@@ -83,6 +92,7 @@ void BackgroundNavigation::onFramesCounted(GObject* view, GAsyncResult* result, 
         return;
     }
     const bool noFrames = count && jsc_value_is_number(count.get()) && jsc_value_to_int32(count.get()) == 0;
+    --decision->owner->undecided_;
     decision->owner->decide(*decision, noFrames);
 }
 

@@ -54,6 +54,7 @@ private:
     std::function<void(WebKitWebView*)> swapIn_;
     WebKitWebView* shown_ = nullptr;
     GObjectPtr<GCancellable> deciding_;  // decisions of the shown view still waiting for its frame count
+    unsigned undecided_ = 0;             // how many there are
     GObjectPtr<WebKitURIRequest> request_;  // the navigation under way in the background, if any
     GObjectPtr<WebKitWebView> pending_;     // the view loading it, while it loads
     guint retryTimer_ = 0;
