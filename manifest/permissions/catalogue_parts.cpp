@@ -29,16 +29,16 @@ std::string joined(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-trellis::ScopeValue scopeValue(std::string_view pattern) {
+trellis::ScopeValue scopeValue(std::string pattern) {
     trellis::ScopeValue value = trellis::ScopeValue::object();
-    value["path"] = pattern;
+    value["path"] = std::move(pattern);
     return value;
 }
 
 std::vector<trellis::ScopeValue> scopeValues(Names patterns) {
     std::vector<trellis::ScopeValue> values;
     values.reserve(patterns.size());
-    for (auto pattern : patterns) values.push_back(scopeValue(pattern));
+    for (auto pattern : patterns) values.push_back(scopeValue(std::string(pattern)));
     return values;
 }
 
@@ -46,11 +46,12 @@ trellis::PermissionGroup permissionGroup(std::string_view identifier, Names memb
     return {std::string(identifier), std::string(), {members.begin(), members.end()}};
 }
 
-void addNamingRules(trellis::OrderedMap<trellis::PermissionRule>& rules, Names commands) {
+void addNamingRules(trellis::IdentifierMap<trellis::PermissionRule>& rules, Names commands) {
+    rules.reserve(rules.size() + 2 * commands.size());
     for (auto command : commands)
-        addEntry(rules, {.identifier = ruleIdentifier("allow-", command), .commandsAllow = onlyCommand(command)});
+        rules.insert({.identifier = ruleIdentifier("allow-", command), .commandsAllow = onlyCommand(command)});
     for (auto command : commands)
-        addEntry(rules, {.identifier = ruleIdentifier("deny-", command), .commandsDeny = onlyCommand(command)});
+        rules.insert({.identifier = ruleIdentifier("deny-", command), .commandsDeny = onlyCommand(command)});
 }
 
 trellis::PermissionManifest ruleFormedCatalogue(Names commands, Names defaultMembers) {

@@ -12,19 +12,11 @@ namespace quorvane::manifest {
 
 using Names = std::span<const std::string_view>;
 
-// Adds a rule or set under its own identifier; entries come in key order, so
-// each goes in at the end.
-template <class Entry>
-void addEntry(trellis::OrderedMap<Entry>& map, Entry entry) {
-    std::string key = entry.identifier;
-    map.emplace_hint(map.end(), std::move(key), std::move(entry));
-}
-
 // The parts one after another, in one allocation at most.
 std::string joined(std::initializer_list<std::string_view> parts);
 
 // {"path": pattern}: the form of every scope value.
-trellis::ScopeValue scopeValue(std::string_view pattern);
+trellis::ScopeValue scopeValue(std::string pattern);
 std::vector<trellis::ScopeValue> scopeValues(Names patterns);
 
 // A set with the empty description.
@@ -32,7 +24,7 @@ trellis::PermissionGroup permissionGroup(std::string_view identifier, Names memb
 
 // For each command X: "allow-X" allowing X alone and "deny-X" denying it
 // alone, X written with '-' for '_'.
-void addNamingRules(trellis::OrderedMap<trellis::PermissionRule>& rules, Names commands);
+void addNamingRules(trellis::IdentifierMap<trellis::PermissionRule>& rules, Names commands);
 
 // A catalogue of rule-formed rules only, with its default set.
 trellis::PermissionManifest ruleFormedCatalogue(Names commands, Names defaultMembers);

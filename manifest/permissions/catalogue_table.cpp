@@ -31,7 +31,7 @@ constexpr CatalogueRow kCatalogues[] = {
 
 trellis::CatalogueTable catalogueTable() {
     trellis::CatalogueTable table;
-    for (const auto& row : kCatalogues) table.emplace_hint(table.end(), std::string(row.name), row.build());
+    for (const auto& row : kCatalogues) table.emplace(std::string(row.name), row.build());
     return table;
 }
 

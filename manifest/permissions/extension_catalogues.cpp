@@ -76,7 +76,7 @@ trellis::PermissionManifest dialogCatalogue() {
     for (const auto& extra : kDialogExtraRules) {
         trellis::PermissionRule rule{.identifier = std::string(extra.identifier)};
         (extra.allows ? rule.commandsAllow : rule.commandsDeny).emplace_back(extra.command);
-        catalogue.permissions.emplace(rule.identifier, std::move(rule));
+        catalogue.permissions.insert(std::move(rule));
     }
     return catalogue;
 }

@@ -46,18 +46,18 @@ constexpr Name kDefault[] = {"create-app-specific-dirs", "read-app-specific-dirs
 
 }  // namespace
 
-trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets() {
-    trellis::OrderedMap<trellis::PermissionGroup> sets;
+trellis::IdentifierMap<trellis::PermissionGroup> fsPermissionSets() {
+    trellis::IdentifierMap<trellis::PermissionGroup> sets;
     for (auto directory : kFsBaseDirectories) {
         for (const auto& kind : kPerDirectoryKinds) {
             std::vector<std::string> members;
             members.reserve(2);
             members.emplace_back(kind.access);
             members.push_back(joined({"scope-", directory, kind.scopeSuffix}));
-            addEntry(sets, {joined({"allow-", directory, kind.suffix}), std::string(), std::move(members)});
+            sets.insert({joined({"allow-", directory, kind.suffix}), std::string(), std::move(members)});
         }
     }
-    for (const auto& named : kNamedSets) addEntry(sets, permissionGroup(named.identifier, named.members));
+    for (const auto& named : kNamedSets) sets.insert(permissionGroup(named.identifier, named.members));
     return sets;
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::string_view kFsBaseDirectories[] = {
     "picture", "public", "resource",  "runtime",  "temp",        "template", "video",
 };
 
-trellis::OrderedMap<trellis::PermissionRule> fsPermissions();
-trellis::OrderedMap<trellis::PermissionGroup> fsPermissionSets();
+trellis::IdentifierMap<trellis::PermissionRule> fsPermissions();
+trellis::IdentifierMap<trellis::PermissionGroup> fsPermissionSets();
 
 }  // namespace quorvane::manifest

@@ -9,7 +9,7 @@ namespace quorvane::manifest {
 namespace {
 
 using Name = std::string_view;
-using Rules = trellis::OrderedMap<trellis::PermissionRule>;
+using Rules = trellis::IdentifierMap<trellis::PermissionRule>;
 
 constexpr Name kCommands[] = {
     "copy_file",
@@ -91,7 +91,7 @@ trellis::PermissionRule scopePermission(std::string identifier, Names variables,
     std::vector<trellis::ScopeValue> allow;
     allow.reserve(variables.size() * (tail ? 2 : 1));
     for (auto variable : variables) {
-        allow.push_back(scopeValue(variable));
+        allow.push_back(scopeValue(std::string(variable)));
         if (tail) allow.push_back(scopeValue(joined({variable, *tail})));
     }
     return {.identifier = std::move(identifier), .scopeAllow = std::move(allow)};
@@ -106,21 +106,21 @@ Rules fsPermissions() {
     for (const auto& multi : kMultiAllow) {
         trellis::PermissionRule rule{.identifier = std::string(multi.identifier)};
         rule.commandsAllow.assign(multi.commands.begin(), multi.commands.end());
-        rules.insert_or_assign(rule.identifier, std::move(rule));
+        rules.insert_or_assign(std::move(rule));
     }
     for (const auto& denial : kWebviewDataDenials) {
-        addEntry(rules, {.identifier = std::string(denial.identifier),
+        rules.insert({.identifier = std::string(denial.identifier),
                          .scopeDeny = scopeValues(denial.patterns),
                          .platforms = std::vector<std::uint8_t>{denial.platform}});
     }
-    addEntry(rules, {.identifier = "scope"});
+    rules.insert({.identifier = "scope"});
     for (auto directory : kFsBaseDirectories) {
         const std::string own = variableOf(directory);
         const Name ownVariable[] = {own};
         const Names variables = directory == "app" ? Names(kAppFolderVariables) : Names(ownVariable);
-        addEntry(rules, scopePermission(joined({"scope-", directory}), variables, "/*"));
-        addEntry(rules, scopePermission(joined({"scope-", directory, "-index"}), variables, std::nullopt));
-        addEntry(rules, scopePermission(joined({"scope-", directory, "-recursive"}), variables, "/**"));
+        rules.insert(scopePermission(joined({"scope-", directory}), variables, "/*"));
+        rules.insert(scopePermission(joined({"scope-", directory, "-index"}), variables, std::nullopt));
+        rules.insert(scopePermission(joined({"scope-", directory, "-recursive"}), variables, "/**"));
     }
     return rules;
 }

@@ -16,10 +16,16 @@ using grants_test::appAuthority;
 using grants_test::catalogue;
 using Strings = std::vector<std::string>;
 
-template <class Map>
-Strings keys(const Map& map) {
+Strings keys(const trellis::CatalogueTable& table) {
     Strings out;
-    for (const auto& entry : map) out.push_back(entry.first);
+    for (const auto& entry : table) out.push_back(entry.first);
+    return out;
+}
+
+template <class Map>
+Strings identifiers(const Map& map) {
+    Strings out;
+    for (const auto& entry : map) out.push_back(entry.identifier);
     return out;
 }
 
@@ -31,7 +37,7 @@ std::string ruleName(std::string prefix, const std::string& command) {
 
 std::set<std::string> commandsNamed(const trellis::PermissionManifest& manifest) {
     std::set<std::string> commands;
-    for (const auto& [id, rule] : manifest.permissions) {
+    for (const auto& rule : manifest.permissions) {
         commands.insert(rule.commandsAllow.begin(), rule.commandsAllow.end());
         commands.insert(rule.commandsDeny.begin(), rule.commandsDeny.end());
     }
@@ -70,11 +76,7 @@ TEST(Catalogues, TableHoldsTheFifteenCataloguesInByteOrderWithTheirCounts) {
         EXPECT_EQ(c.defaultSet->members.size(), row.defaultMembers);
         EXPECT_FALSE(c.permissions.contains("default"));
         EXPECT_FALSE(c.permissionSets.contains("default"));
-        for (const auto& [id, rule] : c.permissions) EXPECT_EQ(id, rule.identifier);
-        for (const auto& [id, set] : c.permissionSets) {
-            EXPECT_EQ(id, set.identifier);
-            EXPECT_EQ(set.description, "");
-        }
+        for (const auto& set : c.permissionSets) EXPECT_EQ(set.description, "") << set.identifier;
         rules += c.permissions.size();
         sets += c.permissionSets.size();
         commands += commandsNamed(c).size();
@@ -97,9 +99,9 @@ TEST(Catalogues, NamingRuleGivesBothRulesOfEveryCommand) {
             EXPECT_NE(allow, c.permissions.end());
             EXPECT_NE(deny, c.permissions.end());
             if (allow == c.permissions.end() || deny == c.permissions.end()) continue;
-            trellis::PermissionRule allowRule{.identifier = allow->first, .commandsAllow = {command}};
-            trellis::PermissionRule denyRule{.identifier = deny->first, .commandsDeny = {command}};
-            exact += (allow->second == allowRule) + (deny->second == denyRule);
+            trellis::PermissionRule allowRule{.identifier = allow->identifier, .commandsAllow = {command}};
+            trellis::PermissionRule denyRule{.identifier = deny->identifier, .commandsDeny = {command}};
+            exact += (*allow == allowRule) + (*deny == denyRule);
         }
     }
     EXPECT_EQ(exact, 440u);
@@ -141,8 +143,8 @@ TEST(Catalogues, RulesHoldTheirCommandListsInOrder) {
         auto found = rules.find(row.identifier);
         EXPECT_NE(found, rules.end());
         if (found == rules.end()) continue;
-        EXPECT_EQ(found->second.commandsAllow, row.allows);
-        EXPECT_EQ(found->second.commandsDeny, row.denies);
+        EXPECT_EQ(found->commandsAllow, row.allows);
+        EXPECT_EQ(found->commandsDeny, row.denies);
     }
     EXPECT_FALSE(catalogue("core:webview").permissions.contains("allow-set_webview_background_color"));
     EXPECT_FALSE(catalogue("fs").permissions.contains("write-all"));
@@ -215,7 +217,7 @@ TEST(Catalogues, MapsAreInByteOrder) {
     for (const auto& row : kOrderRows) {
         SCOPED_TRACE(std::string(row.catalogue) + " " + row.key);
         const auto& c = catalogue(row.catalogue);
-        Strings order = row.sets ? keys(c.permissionSets) : keys(c.permissions);
+        Strings order = row.sets ? identifiers(c.permissionSets) : identifiers(c.permissions);
         auto at = std::find(order.begin(), order.end(), row.key);
         EXPECT_NE(at, order.end());
         if (at == order.end()) continue;
@@ -224,10 +226,10 @@ TEST(Catalogues, MapsAreInByteOrder) {
         EXPECT_EQ(*std::next(at), row.next);
     }
     const auto& fs = catalogue("fs");
-    EXPECT_EQ(fs.permissions.begin()->first, "allow-copy-file");
-    EXPECT_EQ(fs.permissions.rbegin()->first, "scope-video-recursive");
-    EXPECT_EQ(fs.permissionSets.begin()->first, "allow-app-meta");
-    EXPECT_EQ(fs.permissionSets.rbegin()->first, "write-files");
+    EXPECT_EQ(fs.permissions.begin()->identifier, "allow-copy-file");
+    EXPECT_EQ(fs.permissions.rbegin()->identifier, "scope-video-recursive");
+    EXPECT_EQ(fs.permissionSets.begin()->identifier, "allow-app-meta");
+    EXPECT_EQ(fs.permissionSets.rbegin()->identifier, "write-files");
 }
 
 struct SetRow {
@@ -253,17 +255,17 @@ TEST(Catalogues, FsSetsFollowThePerDirectoryRule) {
         auto found = fs.permissionSets.find(row.identifier);
         EXPECT_NE(found, fs.permissionSets.end());
         if (found == fs.permissionSets.end()) continue;
-        EXPECT_EQ(found->second.members, row.members);
+        EXPECT_EQ(found->members, row.members);
     }
     // Every member resolves inside the catalogue; only write sets name a set, and only "write-all".
     std::size_t references = 0, namingWriteAll = 0;
-    for (const auto& [id, set] : fs.permissionSets)
+    for (const auto& set : fs.permissionSets)
         for (const auto& member : set.members) {
             ++references;
             bool isSet = fs.permissionSets.contains(member);
-            EXPECT_TRUE(isSet || fs.permissions.contains(member)) << id << " " << member;
+            EXPECT_TRUE(isSet || fs.permissions.contains(member)) << set.identifier << " " << member;
             if (isSet) {
-                EXPECT_EQ(member, "write-all") << id;
+                EXPECT_EQ(member, "write-all") << set.identifier;
                 ++namingWriteAll;
             }
         }
@@ -303,7 +305,7 @@ TEST(Catalogues, ScopePermissionsFollowTheirVariables) {
         EXPECT_FALSE(rule.scopeDeny || rule.platforms);
     }
     std::size_t scopeRules = 0;
-    for (const auto& [id, rule] : rules) scopeRules += rule.scopeAllow.has_value();
+    for (const auto& rule : rules) scopeRules += rule.scopeAllow.has_value();
     EXPECT_EQ(scopeRules, 75u);
 }
 
@@ -326,8 +328,8 @@ TEST(Catalogues, WebviewDataDenialsAreBoundToOnePlatformEach) {
 
     Strings bound;
     for (const auto& [name, c] : appAuthority().catalogues())
-        for (const auto& [id, rule] : c.permissions)
-            if (rule.platforms || rule.scopeDeny) bound.push_back(name + " " + id);
+        for (const auto& rule : c.permissions)
+            if (rule.platforms || rule.scopeDeny) bound.push_back(name + " " + rule.identifier);
     EXPECT_EQ(bound, (Strings{"fs deny-webview-data-linux", "fs deny-webview-data-windows"}));
 }
 
@@ -344,9 +346,9 @@ TEST(Catalogues, EveryScopeValueIsAnObjectWithOnlyAPath) {
         }
     };
     for (const auto& [name, c] : appAuthority().catalogues())
-        for (const auto& [id, rule] : c.permissions) {
-            if (rule.scopeAllow) check(*rule.scopeAllow, id);
-            if (rule.scopeDeny) check(*rule.scopeDeny, id);
+        for (const auto& rule : c.permissions) {
+            if (rule.scopeAllow) check(*rule.scopeAllow, rule.identifier);
+            if (rule.scopeDeny) check(*rule.scopeDeny, rule.identifier);
         }
     EXPECT_EQ(values, 155u);
     for (const auto& [module, lists] : appAuthority().globalScopes()) {
@@ -360,8 +362,8 @@ TEST(Catalogues, EveryScopeValueIsAnObjectWithOnlyAPath) {
 // Absent fields stay absent; a present list never is empty; the two differ.
 TEST(Catalogues, AbsentFieldsAreNotEmptyOnes) {
     for (const auto& [name, c] : appAuthority().catalogues())
-        for (const auto& [id, rule] : c.permissions) {
-            SCOPED_TRACE(name + " " + id);
+        for (const auto& rule : c.permissions) {
+            SCOPED_TRACE(name + " " + rule.identifier);
             EXPECT_FALSE(rule.description);
             EXPECT_FALSE(rule.version);
             EXPECT_FALSE(rule.scopeAllow && rule.scopeAllow->empty());

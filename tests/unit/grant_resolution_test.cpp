@@ -38,11 +38,11 @@ public:
             ASSERT_TRUE(catalogue.defaultSet) << catalogueName;
             for (const auto& m : catalogue.defaultSet->members) expand(catalogueName, m, depth + 1);
         } else if (auto set = catalogue.permissionSets.find(member); set != catalogue.permissionSets.end()) {
-            for (const auto& m : set->second.members) expand(catalogueName, m, depth + 1);
+            for (const auto& m : set->members) expand(catalogueName, m, depth + 1);
         } else {
             auto rule = catalogue.permissions.find(member);
             ASSERT_NE(rule, catalogue.permissions.end()) << catalogueName << ":" << member;
-            apply(catalogueName, rule->second);
+            apply(catalogueName, *rule);
         }
     }
 

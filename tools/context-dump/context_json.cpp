@@ -33,9 +33,9 @@ Json catalogueJson(const trellis::PermissionManifest& catalogue) {
     if (catalogue.defaultSet) out["defaultSet"] = groupJson(*catalogue.defaultSet);
     putIfPresent(out, "globalScopeSchema", catalogue.globalScopeSchema);
     out["permissions"] = Json::object();
-    for (const auto& [id, rule] : catalogue.permissions) out["permissions"][id] = ruleJson(rule);
+    for (const auto& rule : catalogue.permissions) out["permissions"][rule.identifier] = ruleJson(rule);
     out["permissionSets"] = Json::object();
-    for (const auto& [id, set] : catalogue.permissionSets) out["permissionSets"][id] = groupJson(set);
+    for (const auto& set : catalogue.permissionSets) out["permissionSets"][set.identifier] = groupJson(set);
     return out;
 }
 

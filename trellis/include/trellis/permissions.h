@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "trellis/sorted_table.h"
+
 namespace trellis {
 
 // One scope entry of a module; in this program always {"path": "<pattern>"}.
@@ -49,10 +51,10 @@ using OrderedMap = std::map<std::string, V, std::less<>>;
 struct PermissionManifest {
     std::optional<PermissionGroup> defaultSet;
     std::optional<nlohmann::json> globalScopeSchema;
-    OrderedMap<PermissionRule> permissions;
-    OrderedMap<PermissionGroup> permissionSets;
+    IdentifierMap<PermissionRule> permissions;
+    IdentifierMap<PermissionGroup> permissionSets;
 };
 
-using CatalogueTable = OrderedMap<PermissionManifest>;
+using CatalogueTable = SortedMap<PermissionManifest>;
 
 }  // namespace trellis
