@@ -31,6 +31,7 @@ constexpr CatalogueRow kCatalogues[] = {
 
 trellis::CatalogueTable catalogueTable() {
     trellis::CatalogueTable table;
+    table.reserve(std::size(kCatalogues));
     for (const auto& row : kCatalogues) table.emplace(std::string(row.name), row.build());
     return table;
 }

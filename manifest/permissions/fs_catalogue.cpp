@@ -48,6 +48,7 @@ constexpr Name kDefault[] = {"create-app-specific-dirs", "read-app-specific-dirs
 
 trellis::IdentifierMap<trellis::PermissionGroup> fsPermissionSets() {
     trellis::IdentifierMap<trellis::PermissionGroup> sets;
+    sets.reserve(std::size(kFsBaseDirectories) * std::size(kPerDirectoryKinds) + std::size(kNamedSets));
     for (auto directory : kFsBaseDirectories) {
         for (const auto& kind : kPerDirectoryKinds) {
             std::vector<std::string> members;

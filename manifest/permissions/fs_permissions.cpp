@@ -101,6 +101,8 @@ trellis::PermissionRule scopePermission(std::string identifier, Names variables,
 
 Rules fsPermissions() {
     Rules rules;
+    rules.reserve(2 * std::size(kCommands) + std::size(kMultiAllow) + std::size(kWebviewDataDenials) + 1 +
+                  3 * std::size(kFsBaseDirectories));
     addNamingRules(rules, kCommands);
     // The two exceptions replace what the naming rule gave them.
     for (const auto& multi : kMultiAllow) {
