@@ -94,6 +94,10 @@ def main():
         print(f"{name:8} median {medians[name] * 1000:7.1f} ms  min {min(values) * 1000:7.1f} ms  "
               f"max {max(values) * 1000:7.1f} ms  ({len(values)} runs)")
     print(f"startup ratio program/floor (medians): {medians['program'] / medians['floor']:.3f}")
+    # Each round runs the two back to back; the ratio within a round is less
+    # moved by the machine's speed drifting between rounds.
+    rounds = [program / floor for floor, program in zip(times["floor"], times["program"])]
+    print(f"median of the round-by-round ratios: {statistics.median(rounds):.3f}")
 
 
 if __name__ == "__main__":
