@@ -56,30 +56,38 @@ def bridge_rate(env):
     return results.get('rate')
 
 
-def floor_rate(env):
-    out = subprocess.run([f'{BUILD}/bench/bridge_floor', str(TRIPS)], env=env, capture_output=True, text=True,
-                         timeout=300).stdout
+def floor_rate(env, *flags):
+    out = subprocess.run([f'{BUILD}/bench/bridge_floor', str(TRIPS), *flags], env=env, capture_output=True,
+                         text=True, timeout=300).stdout
     return float(out.split()[1])
 
 
 def main():
     home = tempfile.mkdtemp(prefix='bridge-bench-home-')
-    # The machine is shared: alternate the two and take each one's median.
-    floors, bridges = [], []
+    # The machine is shared: alternate them and take each one's median.
+    floors, steps, bridges = [], [], []
     try:
         with desktop.xvfb() as display:
             env = dict(os.environ, DISPLAY=display, HOME=home, XDG_DATA_HOME=f'{home}/share', NO_AT_BRIDGE='1')
             for _ in range(ROUNDS):
                 floors.append(floor_rate(env))
+                steps.append(floor_rate(env, 'step'))
                 bridges.append(bridge_rate(env))
     finally:
         shutil.rmtree(home, ignore_errors=True)
-    floor, bridge = statistics.median(floors), statistics.median(bridges)
-    paired = statistics.median(b / f for b, f in zip(bridges, floors))
-    print(f'rounds: floor {[round(f) for f in floors]}, bridge {[round(b) for b in bridges]}')
+    floor, step, bridge = statistics.median(floors), statistics.median(steps), statistics.median(bridges)
+
+    def paired(values):
+        return statistics.median(v / f for v, f in zip(values, floors))
+    print(f'rounds: floor {[round(f) for f in floors]}, floor with a step {[round(s) for s in steps]}, '
+          f'bridge {[round(b) for b in bridges]}')
     print(f'bridge round trips ({COMMAND}): {bridge:.0f}/s')
     print(f'floor round trips (bare reply handler): {floor:.0f}/s')
-    print(f'ratio: {bridge / floor:.2f}x the floor, {paired:.2f}x round by round (goal 0.97x)')
+    # The page awaiting the engine's reply promise through one .then() of its
+    # own: what a transport that must turn replies into page values costs at
+    # the least.
+    print(f'floor with one promise step: {step:.0f}/s ({step / floor:.2f}x the floor, {paired(steps):.2f}x round by round)')
+    print(f'ratio: {bridge / floor:.2f}x the floor, {paired(bridges):.2f}x round by round (goal 0.97x)')
     return 0
 
 
