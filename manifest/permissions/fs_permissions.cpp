@@ -112,8 +112,8 @@ Rules fsPermissions() {
     }
     for (const auto& denial : kWebviewDataDenials) {
         rules.insert({.identifier = std::string(denial.identifier),
-                         .scopeDeny = scopeValues(denial.patterns),
-                         .platforms = std::vector<std::uint8_t>{denial.platform}});
+                      .scopeDeny = scopeValues(denial.patterns),
+                      .platforms = std::vector<std::uint8_t>{denial.platform}});
     }
     rules.insert({.identifier = "scope"});
     for (auto directory : kFsBaseDirectories) {

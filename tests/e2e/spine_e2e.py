@@ -73,16 +73,6 @@ def main_window(program, name):
                                f"enlarging to 1600x1000 gave {desktop.geometry(name, wid)[2:]}")
 
             desktop.close(name, wid)
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                # GTK under a bare X server (no window manager) now and then
-                # leaves its events waiting after a resize, until the next
-                # configure; a bare WebKitGTK window does the same. A window
-                # manager configures the window again; so does the test.
-                print("the close waited for the next configure; configuring again")
-                desktop.xdotool(name, "windowsize", wid, 1600, 1001)
-                desktop.close(name, wid)
             status, out, err = desktop.finish(process, 20)
         finally:
             if process.poll() is None:

@@ -88,8 +88,11 @@ def main():
         return navigate(program, port, display, mode)
 
 
-def web_processes(app):
-    return [pid for pid, name in desktop.children(app.pid) if name == desktop.WEB_PROCESS]
+def check_one_web_process(check, app, when):
+    """The background navigation shares the start page's web process: a second
+    one would add its start-up to the wait and stay beside it."""
+    web = [pid for pid, name in desktop.children(app.pid) if name == desktop.WEB_PROCESS]
+    check(len(web) == 1, f"one web process {when} ({web})")
 
 
 def navigate(program, port, display, mode):
@@ -129,8 +132,7 @@ def navigate(program, port, display, mode):
         if mode == "answer":
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "the window shows the served page")
-            # The page went on in the start page's web process.
-            check(len(web_processes(app)) == 1, f"one web process after the swap ({web_processes(app)})")
+            check_one_web_process(check, app, "after the swap")
         else:
             early = wait_for(lambda: (lambda shot: shot if count(shot, PRIMARY) > 200 else None)(screenshot(display)),
                              6, step=0.5)
@@ -150,9 +152,7 @@ def navigate(program, port, display, mode):
             primary, secondary = count(late, PRIMARY), count(late, SECONDARY_BUTTON)
             check(primary > icon + 2000, f"the retry button shows ({primary} px)")
             check(secondary > 2000, f"the localhost button shows ({secondary} px)")
-            # The navigation waiting in the background shares the start page's
-            # web process: a second one would add its start-up to the wait.
-            check(len(web_processes(app)) == 1, f"one web process while the start page waits ({web_processes(app)})")
+            check_one_web_process(check, app, "while the start page waits")
 
         if mode in ("retry", "offline"):
             x, y = median_pixel(late, PRIMARY)  # most of that colour is the retry button
@@ -168,7 +168,7 @@ def navigate(program, port, display, mode):
             area = wait_for(lambda: count(screenshot(display), SERVED_PAGE) > 1000 * 700, 10, step=0.5)
             check(bool(area), "after Retry Connection the window shows the served page")
             check(len(server.requests) == 2, f"one new request after the retry ({len(server.requests)} in all)")
-            check(len(web_processes(app)) == 1, f"one web process after the swap ({web_processes(app)})")
+            check_one_web_process(check, app, "after the swap")
 
         subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), "Quorvane Zeduzuzo OS"],
                        env=env, timeout=10)

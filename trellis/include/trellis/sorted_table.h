@@ -71,8 +71,6 @@ public:
     auto rbegin() const { return entries_.rbegin(); }
     auto rend() const { return entries_.rend(); }
 
-    bool operator==(const SortedTable&) const = default;
-
 private:
     static std::string_view keyOf(const Entry& entry) { return std::invoke(Key, entry); }
 
@@ -94,15 +92,16 @@ template <class V>
 struct KeyedEntry {
     std::string first;
     V second;
-    bool operator==(const KeyedEntry&) const = default;
 };
 
 // (key, value) entries, read as `first` and `second` like a std::map's.
 template <class V>
 class SortedMap : public SortedTable<KeyedEntry<V>, &KeyedEntry<V>::first> {
+    using Table = SortedTable<KeyedEntry<V>, &KeyedEntry<V>::first>;
+
 public:
     auto emplace(std::string key, V value) { return this->insert({std::move(key), std::move(value)}); }
-    const V& at(std::string_view key) const { return SortedTable<KeyedEntry<V>, &KeyedEntry<V>::first>::at(key).second; }
+    const V& at(std::string_view key) const { return Table::at(key).second; }
 };
 
 // Entries keyed by their own `identifier`.
