@@ -198,11 +198,14 @@ TEST(ChannelModule, HandsOutEachParkedResultOnce) {
     ModuleRunner runner;
     trellis::ResultChannel parked;
     auto channel = trellis::makeChannelModule(parked);
-    const auto id = parked.park(&runner.platform.site, R"({"big":true})");
-    const auto otherViews = parked.park(&parked, R"({"other":true})");
-    EXPECT_EQ(errorOf(runner.run(*channel, "fetch", {{"id", otherViews}})),
-              "nothing waits in the channel under id " + otherViews)
-        << "a result waits only for the web view it was parked for";
+    const trellis::DocumentId caller = runner.platform.site.document, other{99};
+    parked.open(caller);
+    parked.open(other);
+    const auto id = parked.park(caller, R"({"big":true})").value();
+    const auto othersId = parked.park(other, R"({"other":true})").value();
+    EXPECT_EQ(errorOf(runner.run(*channel, "fetch", {{"id", othersId}})),
+              "nothing waits in the channel under id " + othersId)
+        << "a result waits only for the document it was parked for";
     EXPECT_EQ(runner.run(*channel, "fetch", {{"id", id}}).value(), (nlohmann::json{{"big", true}}));
     EXPECT_FALSE(runner.run(*channel, "fetch", {{"id", id}})) << "handed out once";
 }

@@ -80,8 +80,9 @@ public:
     std::vector<std::uint32_t> closed;
 
     trellis::ResourceTable resources;
-    // The one web view of the fake desktop: every call comes from it.
-    trellis::CallSite site{*this, window, resources};
+    // The one document of the fake desktop's one web view: calls come from it
+    // unless a test makes documents of its own.
+    trellis::CallSite site{*this, window, resources, trellis::DocumentId{1}};
 };
 
 }  // namespace testing_support

@@ -59,6 +59,8 @@ struct Outcome {
 
 class BridgeTest : public testing::Test {
 protected:
+    BridgeTest() { parked_.open(platform_.site.document); }
+
     static trellis::ModuleList recordingModules() {
         trellis::ModuleList modules;
         modules.push_back(std::make_unique<RecordingModule>("dialog", std::set<std::string>{"message"}));
@@ -226,22 +228,24 @@ TEST_F(BridgeTest, LargeResultsWaitInTheChannelExceptWhatTheChannelHandsOut) {
     auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
     ASSERT_TRUE(out.parked);
     EXPECT_EQ(out.parked->size(), 32u) << "128 random bits";
-    EXPECT_FALSE(parked_.take(&parked_, *out.parked)) << "only the calling web view takes it";
-    auto payload = parked_.take(&platform_.site, *out.parked);
+    const trellis::DocumentId caller = platform_.site.document;
+    EXPECT_FALSE(parked_.take(trellis::DocumentId{99}, *out.parked)) << "only the calling document takes it";
+    auto payload = parked_.take(caller, *out.parked);
     ASSERT_TRUE(payload);
     EXPECT_EQ(nlohmann::json::parse(*payload)["args"]["s"], big);
-    EXPECT_FALSE(parked_.take(&platform_.site, *out.parked)) << "handed out once";
-
-    out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
-    ASSERT_TRUE(out.parked);
-    parked_.drop(&platform_.site);
-    EXPECT_FALSE(parked_.take(&platform_.site, *out.parked)) << "dropped with its web view's document";
+    EXPECT_FALSE(parked_.take(caller, *out.parked)) << "handed out once";
 
     out = call(nlohmann::json{{"key", kKey}, {"cmd", trellis::kChannelFetchIdentifier}, {"args", {{"s", big}}}}.dump(),
                kCloud);
     EXPECT_FALSE(out.parked);
     ASSERT_TRUE(out.value);
     EXPECT_EQ((*out.value)["args"]["s"], big);
+
+    out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}, {"args", {{"s", big}}}}.dump(), kAsset);
+    ASSERT_TRUE(out.parked);
+    parked_.close(caller);
+    EXPECT_FALSE(parked_.take(caller, *out.parked)) << "dropped with its document";
+    EXPECT_EQ(parked_.waiting(), 0u);
 }
 
 TEST_F(BridgeTest, OddUnicodeInIdentifiersIsEchoedAsSent) {

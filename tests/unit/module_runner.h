@@ -23,10 +23,17 @@ public:
     trellis::Result<nlohmann::json> run(trellis::Module& module, std::string_view command,
                                         nlohmann::json args = nlohmann::json::object(),
                                         const trellis::ScopeLists* globalScope = nullptr) {
+        return runAt(platform.site, module, command, std::move(args), globalScope);
+    }
+
+    // The same, called from the given site (a document the test made).
+    trellis::Result<nlohmann::json> runAt(trellis::CallSite& site, trellis::Module& module, std::string_view command,
+                                          nlohmann::json args = nlohmann::json::object(),
+                                          const trellis::ScopeLists* globalScope = nullptr) {
         EXPECT_TRUE(module.handles(command)) << command;
         const trellis::CommandGrant grant;
         const trellis::GrantMatches grants(std::span(&grant, 1));
-        trellis::Invocation call{command, args, grants, {}, globalScope, platform.site};
+        trellis::Invocation call{command, args, grants, {}, globalScope, site};
         std::optional<trellis::Result<nlohmann::json>> answer;
         module.invoke(call, [&](trellis::Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
         const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;

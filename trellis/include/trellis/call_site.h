@@ -1,6 +1,7 @@
 #pragma once
 // What a page call brings a module: the desktop, the calling page's window,
-// and the objects pages hold by id.
+// the objects the page holds by id, and which document the page is.
+#include "trellis/document_id.h"
 #include "trellis/platform.h"
 #include "trellis/resource_table.h"
 
@@ -8,11 +9,12 @@ namespace trellis {
 
 class CallSite {
 public:
-    CallSite(Platform& platform, PlatformWindow& window, ResourceTable& resources)
-        : platform(platform), window(window), resources(resources) {}
+    CallSite(Platform& platform, PlatformWindow& window, ResourceTable& resources, DocumentId document)
+        : platform(platform), window(window), resources(resources), document(document) {}
     Platform& platform;
     PlatformWindow& window;    // the calling web view's window; valid while the command starts
-    ResourceTable& resources;  // objects pages hold by id
+    ResourceTable& resources;  // the objects the calling document holds by id
+    DocumentId document;       // the calling document; what a module keeps for it goes with it (Module::documentGone)
 };
 
 }  // namespace trellis

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "trellis/document_id.h"
 #include "trellis/result.h"
 
 namespace trellis {
@@ -44,6 +45,10 @@ public:
     virtual bool handles(std::string_view) const { return false; }
     // Runs a command that handles() accepted; answers through reply, now or later.
     virtual void invoke(const Invocation&, Reply reply);
+
+    // The document has left its web view (another one committed there, or
+    // the view went): whatever the module keeps for it goes now.
+    virtual void documentGone(DocumentId) {}
 };
 
 }  // namespace trellis

@@ -1,6 +1,6 @@
 #pragma once
-// Objects that pages hold by resource id (images, line readers), until the
-// resources module closes them.
+// Objects that one document holds by resource id (images, menus, line
+// readers), until the resources module closes them or the document goes.
 #include <any>
 #include <cstdint>
 #include <map>
@@ -26,6 +26,8 @@ public:
         return object;
     }
     bool close(std::uint64_t id) { return objects_.erase(id) > 0; }
+    // Closes every object; their ids stay invalid, as no id is handed out twice.
+    void closeAll() { objects_.clear(); }
 
 private:
     std::uint64_t next_ = 1;

@@ -29,15 +29,18 @@ void dropLine(std::string_view line) {
 
 }  // namespace
 
-Reply MessageBridge::replyTo(Deliver deliver, const CallSite* parkFor) const {
-    return [deliver = std::move(deliver), parkFor, channel = &channel_](Result<nlohmann::json> result) {
+Reply MessageBridge::replyTo(Deliver deliver, DocumentId owner, bool mayPark) const {
+    return [deliver = std::move(deliver), owner, mayPark, channel = &channel_](Result<nlohmann::json> result) {
+        // A result that comes after its document has gone reaches no one:
+        // neither the document shown now nor the channel.
+        if (!channel->isOpen(owner)) return;
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
         }
         std::string text = toText(result.value());
-        if (parkFor && text.size() > kChannelThreshold) {
-            deliver(nlohmann::json{{"channel", channel->park(parkFor, std::move(text))}}.dump());
+        if (mayPark && text.size() > kChannelThreshold) {
+            if (auto id = channel->park(owner, std::move(text))) deliver(nlohmann::json{{"channel", *id}}.dump());
             return;
         }
         deliver("{\"ok\":" + text + "}");
@@ -63,7 +66,7 @@ bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin
     }
 
     // Whatever the channel hands out is large already; it never parks again.
-    Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier ? &site : nullptr);
+    Reply reply = replyTo(std::move(deliver), site.document, call->identifier != kChannelFetchIdentifier);
     const std::string& label = site.window.label();
     auto grants = authority_.lookup(call->identifier, label, label, origin);
 

@@ -19,8 +19,8 @@ inline constexpr std::string_view kChannelModuleName = "__trellis_channel__";
 // Passes the grant check without a grant: pages pull large results with it.
 inline constexpr std::string_view kChannelFetchIdentifier = "plugin:__trellis_channel__|fetch";
 
-// A reply text larger than this goes through the channel. The channel's owner
-// of a result is the calling web view's CallSite.
+// A reply text larger than this goes through the channel, where it waits for
+// the calling document.
 inline constexpr std::size_t kChannelThreshold = 256 * 1024;
 
 // What the page's transport receives, as JSON text: {"ok": result},
@@ -45,13 +45,14 @@ public:
     // Checks and routes one message from a page of the given origin; the
     // site's window label names both the window and the web view. Returns
     // false when the message was dropped: deliver is never called for it, and
-    // one line went to standard error.
+    // one line went to standard error. Nor is it called when the answer comes
+    // after the site's document has gone (closed in the channel).
     bool receive(std::string_view message, const CallerOrigin& origin, CallSite& site, Deliver deliver) const;
 
 private:
-    // Large results wait in the channel for the calling web view, whose site
-    // stands for it; null: never parked.
-    Reply replyTo(Deliver deliver, const CallSite* parkFor) const;
+    // Answers the owner, the calling document, while the channel holds it
+    // open; large results wait in the channel for it when mayPark.
+    Reply replyTo(Deliver deliver, DocumentId owner, bool mayPark) const;
     Module* findModule(std::string_view name) const;
     void dispatch(std::string_view identifier, const nlohmann::json& args, const GrantMatches& grants,
                   CallSite& site, Reply& reply) const;

@@ -23,7 +23,13 @@ std::string randomId() {
 
 }  // namespace
 
-std::string ResultChannel::park(Owner owner, std::string payload) {
+void ResultChannel::close(Owner owner) {
+    open_.erase(owner);
+    std::erase_if(parked_, [owner](const auto& entry) { return entry.first.first == owner; });
+}
+
+std::optional<std::string> ResultChannel::park(Owner owner, std::string payload) {
+    if (!isOpen(owner)) return std::nullopt;
     std::string id = randomId();
     parked_.emplace(std::make_pair(owner, id), std::move(payload));
     return id;
@@ -35,10 +41,6 @@ std::optional<std::string> ResultChannel::take(Owner owner, const std::string& i
     std::string payload = std::move(it->second);
     parked_.erase(it);
     return payload;
-}
-
-void ResultChannel::drop(Owner owner) {
-    std::erase_if(parked_, [owner](const auto& entry) { return entry.first.first == owner; });
 }
 
 }  // namespace trellis

@@ -7,7 +7,7 @@
 #include "core/shown_document.h"
 #include "core/transport_script.h"
 #include "shell/asset_origin.h"
-#include "trellis/call_site.h"
+#include "shell/view_site.h"
 
 namespace trellis {
 namespace {
@@ -21,18 +21,14 @@ constexpr const char* kViewBridgeKey = "trellis-bridge";
 
 // One web view's end of the bridge.
 struct ViewBridge {
-    ViewBridge(const MessageBridge& bridge, ResultChannel& channel, CallSite site, WebKitWebView* webView)
-        : bridge(bridge), channel(channel), site(site), webView(webView),
+    ViewBridge(ShellBridge& shell, Platform& platform, PlatformWindow& window, WebKitWebView* webView)
+        : bridge(shell.bridge()), site(shell, platform, window), webView(webView),
           manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))),
           shown([](std::string_view uri) { return isAssetOrigin(uri); }) {}
-    ~ViewBridge() {
-        g_signal_handlers_disconnect_by_data(manager.get(), this);
-        channel.drop(&site);
-    }
+    ~ViewBridge() { g_signal_handlers_disconnect_by_data(manager.get(), this); }
 
     const MessageBridge& bridge;
-    ResultChannel& channel;
-    CallSite site;  // what every call of this view brings its module; owns its parked results
+    ViewSite site;  // what every call of the shown document brings its module
     WebKitWebView* webView;
     GObjectPtr<WebKitUserContentManager> manager;
     ShownDocument shown;
@@ -51,8 +47,7 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     if (event == WEBKIT_LOAD_STARTED) view->shown.loadStarted();
     if (event == WEBKIT_LOAD_COMMITTED) {
         view->shown.committed(uriOf(webView));
-        // Results parked for the document before are no one's now.
-        view->channel.drop(&view->site);
+        view->site.committed();
     }
     view->classify();
 }
@@ -93,7 +88,7 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
     const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
     static const CallerOrigin unknown = CallerOrigin::remote({});
     view->bridge.receive(
-        text.get(), shared ? unknown : view->origin, view->site,
+        text.get(), shared ? unknown : view->origin, view->site.callSite(),
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
             std::string envelope) {
             GObjectPtr<JSCValue> answer(jsc_value_new_string(jsContext.get(), envelope.c_str()));
@@ -112,8 +107,7 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
         return;
     }
     g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
-    auto owned = std::make_unique<ViewBridge>(bridge.bridge(), bridge.channel(),
-                                              CallSite(platform, window, bridge.resources()), webView);
+    auto owned = std::make_unique<ViewBridge>(bridge, platform, window, webView);
     ViewBridge* view = owned.get();
     for (const auto& source : bridge.pageScripts()) {
         WebKitUserScript* script =

@@ -19,8 +19,9 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
 // of the load under way, the document may count as the asset origin's.
 void noteServedDocument(WebKitWebView* webView, const char* uri);
 
-// Stops answering the web view's messages: for a view whose window is going
-// away, or that is dropped.
+// Stops answering the web view's messages and closes the document it shows,
+// with whatever that made: for a view whose window is going away, that
+// another replaced in its window, or that is dropped.
 void detachBridge(WebKitWebView* webView);
 
 }  // namespace trellis

@@ -118,6 +118,8 @@ WebKitWebView* GtkWebviewWindow::createWebView(WebKitWebView* related) {
 
 void GtkWebviewWindow::replaceWebView(WebKitWebView* fresh) {
     if (!window_) return;
+    // The old page is gone from the window now, whenever its view is freed.
+    detachBridge(webView_);
     gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(webView_));  // drops the old view
     webView_ = fresh;
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));

@@ -34,14 +34,18 @@ public:
                [](const Invocation&) -> Result<nlohmann::json> { return nlohmann::json(true); });
         onSync("register_listener", [this](const Invocation& call) -> Result<nlohmann::json> {
             auto event = TRELLIS_TRY(arg<std::string>(call.args, "event"));
-            listeners_.insert({call.site.window.label(), event});
+            listeners_.insert({call.site.document, event});
             return nlohmann::json(nullptr);
         });
         onSync("remove_listener", [this](const Invocation& call) -> Result<nlohmann::json> {
             auto event = TRELLIS_TRY(arg<std::string>(call.args, "event"));
-            listeners_.erase({call.site.window.label(), event});
+            listeners_.erase({call.site.document, event});
             return nlohmann::json(nullptr);
         });
+    }
+
+    void documentGone(DocumentId document) override {
+        std::erase_if(listeners_, [document](const auto& listener) { return listener.first == document; });
     }
 
 private:
@@ -49,8 +53,9 @@ private:
         return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
     }
     // No app-level event (such as a back button) exists on this desktop; the
-    // registrations are kept so removal answers consistently.
-    std::set<std::pair<std::string, std::string>> listeners_;
+    // registrations are kept, for as long as their documents, so removal
+    // answers consistently.
+    std::set<std::pair<DocumentId, std::string>> listeners_;
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ public:
             const nlohmann::json* given = argAt(call.args, "id");
             if (!given) return Error{"invalid args `id`: missing"};
             const std::string id = given->is_string() ? given->get<std::string>() : given->dump();
-            auto payload = channel.take(&call.site, id);
+            auto payload = channel.take(call.site.document, id);
             if (!payload) return Error{"nothing waits in the channel under id " + id};
             return nlohmann::json::parse(*payload);
         });

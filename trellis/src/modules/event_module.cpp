@@ -45,7 +45,9 @@ constexpr std::string_view kEventScript = R"JS((function () {
 })();
 )JS";
 
+// A listener lives as long as the document that registered it.
 struct Listener {
+    DocumentId document;
     std::string webview;
     std::string event;
     std::uint64_t id;
@@ -66,14 +68,14 @@ public:
         onSync("listen", [this](const Invocation& call) -> Result<nlohmann::json> {
             auto event = TRELLIS_TRY(eventName(call.args));
             auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "handler"));
-            listeners_.push_back({call.site.window.label(), event, id});
+            listeners_.push_back({call.site.document, call.site.window.label(), event, id});
             return nlohmann::json(id);
         });
         onSync("unlisten", [this](const Invocation& call) -> Result<nlohmann::json> {
             auto event = TRELLIS_TRY(eventName(call.args));
             auto id = TRELLIS_TRY(arg<std::uint64_t>(call.args, "eventId"));
             std::erase_if(listeners_, [&](const Listener& l) {
-                return l.webview == call.site.window.label() && l.event == event && l.id == id;
+                return l.document == call.site.document && l.event == event && l.id == id;
             });
             return nlohmann::json(nullptr);
         });
@@ -92,7 +94,12 @@ public:
         });
     }
 
+    void documentGone(DocumentId document) override {
+        std::erase_if(listeners_, [document](const Listener& l) { return l.document == document; });
+    }
+
 private:
+    // The listeners left under a window's label are those of the document it shows.
     void deliver(const Invocation& call, const std::string& event, const std::optional<std::string>& onlyTo) {
         const nlohmann::json* payload = argAt(call.args, "payload");
         for (PlatformWindow* window : call.site.platform.windows()) {

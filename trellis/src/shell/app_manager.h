@@ -26,8 +26,8 @@ private:
     std::string invokeKey_;
     ResultChannel channel_;  // large results waiting for the channel module
     ModuleList modules_;     // core, channel, then extension modules
-    std::unique_ptr<Backend> backend_;
     std::unique_ptr<ShellBridge> bridge_;
+    std::unique_ptr<Backend> backend_;  // its web views close their documents through the bridge as they go
 };
 
 }  // namespace trellis

@@ -17,8 +17,20 @@ std::vector<std::string> pageScriptsOf(const ModuleList& modules, const std::str
 
 ShellBridge::ShellBridge(const AppContext& context, const ModuleList& modules, std::string invokeKey,
                          ResultChannel& channel)
-    : channel_(channel),
+    : modules_(modules),
+      channel_(channel),
       bridge_(context.permissionAuthority, modules, invokeKey, assetOriginRules(context), channel),
       pageScripts_(pageScriptsOf(modules, invokeKey)) {}
+
+DocumentId ShellBridge::openDocument() {
+    const DocumentId document{++lastDocument_};
+    channel_.open(document);
+    return document;
+}
+
+void ShellBridge::closeDocument(DocumentId document) {
+    channel_.close(document);
+    for (const auto& module : modules_) module->documentGone(document);
+}
 
 }  // namespace trellis

@@ -1,13 +1,14 @@
 #pragma once
 // The shell's side of the bridge that every web view shares: the checks a
-// call goes through, the objects pages hold by id, and the scripts every
-// top-level page gets.
+// call goes through, the scripts every top-level page gets, and the lives of
+// the documents that call.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/message_bridge.h"
 #include "trellis/context.h"
-#include "trellis/resource_table.h"
+#include "trellis/document_id.h"
 
 namespace trellis {
 
@@ -18,16 +19,23 @@ public:
     ShellBridge(const AppContext& context, const ModuleList& modules, std::string invokeKey, ResultChannel& channel);
 
     const MessageBridge& bridge() const { return bridge_; }
-    ResourceTable& resources() { return resources_; }
-    ResultChannel& channel() { return channel_; }
     // The transport script, then the modules' page scripts in order.
     const std::vector<std::string>& pageScripts() const { return pageScripts_; }
 
+    // A document is shown in a web view: its identity, new to the process;
+    // results may wait in the channel for it.
+    DocumentId openDocument();
+    // The document has gone (another committed in its view, or the view
+    // went): what waits for it in the channel and what the modules keep for it
+    // go, and results still on their way to it will reach no one.
+    void closeDocument(DocumentId document);
+
 private:
+    const ModuleList& modules_;
     ResultChannel& channel_;
     MessageBridge bridge_;
-    ResourceTable resources_;
     std::vector<std::string> pageScripts_;
+    std::uint64_t lastDocument_ = 0;
 };
 
 }  // namespace trellis
