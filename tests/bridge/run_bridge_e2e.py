@@ -7,6 +7,8 @@ notification show nothing.
 local: the page is a fixture under the shell's own origin: granted commands are
 answered, file access is confined, unknown handlers and ungranted commands fail
 with their texts.
+reload: a page of the shell's own origin reloads itself: what its first
+document made (an image, a listener) is gone for the next one.
 """
 import argparse
 import contextlib
@@ -25,6 +27,8 @@ sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 import desktop  # noqa: E402
 
 IDENTIFIER = 'com.quorvane.desktop'
+RELOAD_GRANTS = ['plugin:event|listen', 'plugin:event|emit', 'plugin:image|new', 'plugin:image|size',
+                 'plugin:resources|close']
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -133,9 +137,20 @@ def expect_local(results, check, granted):
     check.equal('read in home', results['readHome'].get('error'), f'forbidden path: {home}/secret.txt')
 
 
+def expect_reload(results, check):
+    if 'failure' in results:
+        check.failures.append(f"the page failed: {results['failure']}")
+        return
+    rid = results['rid']
+    check.equal('image of the document before', results['imageSize'].get('error'), f'resource id {rid} is invalid')
+    check.equal('closing it', results['closeImage'].get('error'), f'resource id {rid} is invalid')
+    check.equal('a new image has an id of its own', results['newImage'].get('value', rid) != rid, True)
+    check.equal('pings heard by this document alone', results['pings'], 1)
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument('mode', choices=['remote', 'local'])
+    p.add_argument('mode', choices=['remote', 'local', 'reload'])
     p.add_argument('--program', required=True)
     p.add_argument('--harness', action='store_true', help='the program is the bridge harness')
     p.add_argument('--port', type=int, default=0)
@@ -157,7 +172,7 @@ def main():
     script = open(os.path.join(HERE, 'granted_identifiers.js'), 'rb').read()
     server = Server(a.port, b'', script)
     origin = f'http://127.0.0.1:{server.server_address[1]}'
-    template = 'remote_page.html' if a.mode == 'remote' else 'fixture/index.html'
+    template = {'remote': 'remote_page.html', 'local': 'fixture/index.html', 'reload': 'reload_page.html'}[a.mode]
     page = open(os.path.join(HERE, template)).read()
     page = page.replace('@ORIGIN@', origin).replace('@RESULTS_URL@', origin + '/results')
     server.page = page.replace("params.get('flood') || 0", str(a.flood)).encode()
@@ -170,7 +185,7 @@ def main():
         folder = f'{home}/fixture'
         os.makedirs(folder)
         open(f'{folder}/index.html', 'wb').write(server.page)
-        args += ['folder', folder]
+        args += ['folder', folder] + (RELOAD_GRANTS if a.mode == 'reload' else [])
 
     xvfb = contextlib.ExitStack()  # closed below, once the program has ended
     env['DISPLAY'] = display = xvfb.enter_context(desktop.xvfb())
@@ -195,6 +210,8 @@ def main():
             time.sleep(1.5)  # time for a dialog, window or browser to appear, if any would
             check.equal('viewable windows', len(viewable_windows(display)), 1)
             check.equal('link opened', [r for r in server.requests if 'opened-by-link' in r], [])
+        elif a.mode == 'reload':
+            expect_reload(results, check)
         else:
             expect_local(results, check, a.granted)
         if program.poll() is not None:
