@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "modules/core_modules.h"
 #include "shell/shell_bridge.h"
