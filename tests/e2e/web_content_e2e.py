@@ -245,6 +245,8 @@ def cookies(program, port, display, home, own):
             run.close()
         store = f"{own}/data/{IDENTIFIER}/EBWebView"
         check(any(name.startswith("cookies") for name in os.listdir(store)), f"no cookie store in {store}")
+        mode = os.stat(store).st_mode & 0o777
+        check(mode == 0o700, f"the profile folder that holds the cookies is {mode:o}, not 700")
     finally:
         server.stop()
 

@@ -1,4 +1,5 @@
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -21,8 +22,11 @@ constexpr const char* kCookieStore = "cookies.sqlite";
 
 // WebKitGTK keeps cookies in memory unless given a store: they are kept with
 // the rest of the profile, so a sign-in outlives the process (session cookies
-// still end with it). Third-party cookies stay refused, as by default.
+// still end with it). Third-party cookies stay refused, as by default. With
+// sign-ins on disk, the profile is for its user's eyes only.
 void keepCookies(WebKitWebContext* context, const std::string& dataFolder) {
+    g_mkdir_with_parents(dataFolder.c_str(), 0700);
+    chmod(dataFolder.c_str(), 0700);
     WebKitCookieManager* cookies = webkit_web_context_get_cookie_manager(context);
     webkit_cookie_manager_set_persistent_storage(cookies, (dataFolder + "/" + kCookieStore).c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
