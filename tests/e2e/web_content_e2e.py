@@ -45,6 +45,15 @@ def page(script, body=""):
     return (f"<!DOCTYPE html><html><body style='margin:0'>{body}<script>{script}</script></body></html>").encode()
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Says nothing of a connection that the engine drops (it does, at its
+    exit), only of a fault in a route."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Workspace:
     """A stand-in for the cloud workspace: each path answered by a route, every
     request recorded as (path, Cookie header)."""
@@ -67,7 +76,7 @@ class Workspace:
             def log_message(self, *args):
                 pass
 
-        self.httpd = bind_when_free(lambda: http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler))
+        self.httpd = bind_when_free(lambda: QuietServer(("127.0.0.1", port), Handler))
         self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "core/app_paths.h"
 #include "core/download_name.h"
@@ -42,14 +43,18 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     // it, and then removes it: the claimed file is one to overwrite.
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, uri.get());
-    g_object_set_data_full(G_OBJECT(download), kClaimKey, giveUserData(std::make_unique<ClaimedFile>(claimed.value())),
+    g_object_set_data_full(G_OBJECT(download), kClaimKey,
+                           giveUserData(std::make_unique<ClaimedFile>(std::move(claimed).value())),
                            destroyUserData<ClaimedFile>);
     return TRUE;
 }
 
 void onFailed(WebKitDownload* download, GError* error, gpointer) {
-    std::fprintf(stderr, "trellis: download of %s failed: %s\n",
-                 webkit_uri_request_get_uri(webkit_download_get_request(download)), error->message);
+    // The back end cancels a download only when it cannot claim a file for
+    // it, and says so there.
+    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+        std::fprintf(stderr, "trellis: download of %s failed: %s\n",
+                     webkit_uri_request_get_uri(webkit_download_get_request(download)), error->message);
     // The engine removes what it wrote of a failed download. Should it fail
     // before writing, the claimed file is still the empty one made for it.
     const auto* claimed = static_cast<const ClaimedFile*>(g_object_get_data(G_OBJECT(download), kClaimKey));
