@@ -51,6 +51,8 @@ AppFolders appFolders(std::string_view identifier) {
 
 std::string webviewDataFolder(std::string_view identifier) { return appFolders(identifier).localData + "/EBWebView"; }
 
+std::string downloadFolder() { return specialFolder(G_USER_DIRECTORY_DOWNLOAD).value_or(homeFolder() + "/Downloads"); }
+
 std::optional<std::string> pathVariableFolder(std::string_view variable, std::string_view identifier) {
     const AppFolders f = appFolders(identifier);
     const std::array<std::pair<std::string_view, const std::string*>, 5> table = {{

@@ -21,6 +21,9 @@ AppFolders appFolders(std::string_view identifier);
 // Where the web view keeps its website data and cache.
 std::string webviewDataFolder(std::string_view identifier);
 
+// Where downloads are saved: the desktop's download folder, else ~/Downloads.
+std::string downloadFolder();
+
 // The folder a path variable names ("$APPDATA" and the four others); nothing
 // for any other name.
 std::optional<std::string> pathVariableFolder(std::string_view variable, std::string_view identifier);

@@ -1,4 +1,5 @@
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -9,11 +10,28 @@
 #include "core/gobject_ptr.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/bridge_gtk.h"
+#include "gtk/download_handling.h"
 #include "gtk/gtk_platform.h"
+#include "gtk/web_content_requests.h"
 #include "shell/backend.h"
 
 namespace trellis {
 namespace {
+
+constexpr const char* kCookieStore = "cookies.sqlite";
+
+// WebKitGTK keeps cookies in memory unless given a store: they are kept with
+// the rest of the profile, so a sign-in outlives the process (session cookies
+// still end with it). Third-party cookies stay refused, as by default. With
+// sign-ins on disk, the profile is for its user's eyes only.
+void keepCookies(WebKitWebContext* context, const std::string& dataFolder) {
+    g_mkdir_with_parents(dataFolder.c_str(), 0700);
+    chmod(dataFolder.c_str(), 0700);
+    WebKitCookieManager* cookies = webkit_web_context_get_cookie_manager(context);
+    webkit_cookie_manager_set_persistent_storage(cookies, (dataFolder + "/" + kCookieStore).c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+}
 
 class GtkBackend final : public Backend {
 public:
@@ -23,6 +41,8 @@ public:
             "base-data-directory", dataFolder.c_str(), "base-cache-directory", (dataFolder + "/cache").c_str(),
             nullptr));
         webContext_.reset(webkit_web_context_new_with_website_data_manager(dataManager.get()));
+        keepCookies(webContext_.get(), dataFolder);
+        handleDownloads(webContext_.get());
         registerAssetScheme(webContext_.get(), context_);
     }
 
@@ -30,6 +50,7 @@ public:
         windows_.push_back(std::make_unique<GtkWebviewWindow>(
             definition, webContext_.get(), context_, [this](GtkWebviewWindow* gone) { onWindowDestroyed(gone); },
             [this](WebKitWebView* webView, GtkWebviewWindow& window) {
+                decideWebContentRequests(webView);
                 installBridge(webView, window, *bridge_, platform_);
             }));
         return success();

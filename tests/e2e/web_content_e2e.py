@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""The real program under Xvfb, its cloud origin on a loopback port, with what
+web content asks of the desktop through the engine: downloads, cookies,
+permissions and new windows.
+
+  web_content_e2e.py PROGRAM PORT MODE
+
+MODE is one of:
+  download-taken    the user's download folder is set and holds report.bin;
+                    the workspace page navigates to an attachment of that
+                    name: the user's file stays, the download is saved once
+                    as "report (1).bin"
+  download-default  no download folder is set and ~/Downloads is missing:
+                    the download is saved in a new ~/Downloads
+  download-failed   the connection breaks halfway through: nothing of the
+                    download is left, the user's file stays
+  cookies           a cookie with a lifetime comes back after a restart, a
+                    session cookie does not
+  requests          a page asking for the location is refused, pointer lock is
+                    given, window.open opens no window
+"""
+import http.server
+import os
+import shutil
+import socket
+import struct
+import sys
+import tempfile
+import threading
+import time
+from urllib.parse import urlsplit
+
+import desktop
+from cloud_server import bind_when_free
+from desktop import Failure, check
+
+TITLE = "Quorvane Zeduzuzo OS"
+IDENTIFIER = "com.quorvane.desktop"
+PAYLOAD = bytes(range(256)) * 4096  # 1 MiB, every byte value
+USERS_FILE = b"the user's own report\n"
+DEADLINE = 30
+
+
+def page(script, body=""):
+    return (f"<!DOCTYPE html><html><body style='margin:0'>{body}<script>{script}</script></body></html>").encode()
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Says nothing of a connection that the engine drops (it does, at its
+    exit), only of a fault in a route."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class Workspace:
+    """A stand-in for the cloud workspace: each path answered by a route, every
+    request recorded as (path, Cookie header)."""
+
+    def __init__(self, port, routes):
+        self.requests = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                server.requests.append((self.path, self.headers.get("Cookie", "")))
+                route = routes.get(urlsplit(self.path).path)
+                if route is None:
+                    self.send_error(404)
+                    return
+                route(self)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = bind_when_free(lambda: QuietServer(("127.0.0.1", port), Handler))
+        self.httpd.daemon_threads = True
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def paths(self):
+        return [path for path, _ in self.requests]
+
+    def first(self, prefix, timeout=DEADLINE):
+        """The first request whose path starts with prefix, once it came."""
+        def found():
+            return next((r for r in list(self.requests) if r[0].startswith(prefix)), None)
+        desktop.wait_until(found, timeout, f"no request for {prefix} within {timeout} s (got {self.paths()})")
+        return found()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def reply(handler, body, content_type="text/html", headers=()):
+    handler.send_response(200)
+    handler.send_header("Content-Type", content_type)
+    handler.send_header("Content-Length", str(len(body)))
+    for name, value in headers:
+        handler.send_header(name, value)
+    handler.end_headers()
+    handler.wfile.write(body)
+
+
+def attachment_headers(length):
+    return (("Content-Disposition", 'attachment; filename="report.bin"'), ("Content-Length", str(length)))
+
+
+def tree(root):
+    """Every file below root, by relative path, with its bytes."""
+    found = {}
+    for folder, _, files in os.walk(root):
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, root)] = f.read()
+    return found
+
+
+def describe(files):
+    return {name: f"{len(data)} bytes" for name, data in files.items()}
+
+
+class Run:
+    """One program run: its home (only the user's files: the program's own
+    folders are elsewhere), its window, its exit."""
+
+    def __init__(self, program, display, home, own):
+        self.program, self.display = program, display
+        # No session bus: none is needed here, and one started on demand would
+        # write below HOME and outlive the test.
+        self.env = {"HOME": home, "XDG_CONFIG_HOME": f"{own}/config", "XDG_DATA_HOME": f"{own}/data",
+                    "XDG_CACHE_HOME": f"{own}/cache", "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+
+    def __enter__(self):
+        self.process = desktop.start(self.program, self.display, self.env)
+        self.wid = desktop.wait_for_window(self.display, TITLE, self.process)[0][0]
+        return self
+
+    def close(self):
+        """Closes the window as a user does; the standard error it wrote."""
+        desktop.close(self.display, self.wid)
+        status, _, err = desktop.finish(self.process, 20)
+        check(status == 0, f"exit status {status} after the window was closed; stderr: {err[-500:]}")
+        return err
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def leaves_folder(path):
+    return page(f"location.href = {path!r};")
+
+
+def users_download_folder(home, own):
+    """The download folder set to ~/Downloads, holding a report.bin of the
+    user's own; what home holds then."""
+    os.makedirs(f"{home}/Downloads")
+    with open(f"{home}/Downloads/report.bin", "wb") as f:
+        f.write(USERS_FILE)
+    with open(f"{own}/config/user-dirs.dirs", "w") as f:
+        f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+    return tree(home)
+
+
+def download_taken(program, port, display, home, own):
+    before = users_download_folder(home, own)
+    expected = dict(before, **{"Downloads/report (1).bin": PAYLOAD})
+    save_once(program, port, display, home, own, expected)
+
+
+def download_default(program, port, display, home, own):
+    # No user-dirs.dirs: no download folder set.
+    save_once(program, port, display, home, own, {"Downloads/report.bin": PAYLOAD})
+
+
+def save_once(program, port, display, home, own, expected):
+    server = Workspace(port, {"/": lambda h: reply(h, leaves_folder("/report.bin")),
+                              "/report.bin": lambda h: reply(h, PAYLOAD, "application/octet-stream",
+                                                             attachment_headers(len(PAYLOAD)))})
+    try:
+        with Run(program, display, home, own) as run:
+            server.first("/report.bin")
+            desktop.wait_until(lambda: tree(home) == expected, DEADLINE,
+                               f"home holds {describe(tree(home))}, expected {describe(expected)}")
+            err = run.close()
+        check(tree(home) == expected, f"after the exit home holds {describe(tree(home))}")
+        check(server.paths().count("/report.bin") == 1, f"the attachment was asked for once: {server.paths()}")
+        check(err == "", f"nothing on standard error: {err[-500:]!r}")
+    finally:
+        server.stop()
+
+
+def download_failed(program, port, display, home, own):
+    before = users_download_folder(home, own)
+    half = len(PAYLOAD) // 2
+    written = threading.Event()
+
+    def breaks_halfway(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/octet-stream")
+        for name, value in attachment_headers(len(PAYLOAD)):
+            handler.send_header(name, value)
+        handler.end_headers()
+        handler.wfile.write(PAYLOAD[:half])
+        handler.wfile.flush()
+        # Broken once the first half is on disk, so that there is something to clean up.
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end and not any(len(data) == half for data in tree(home).values()):
+            time.sleep(0.05)
+        written.set()
+        # Reset, not ended: the engine takes an early end of the stream for the
+        # end of the file. The descriptor is closed at once, whatever still
+        # refers to the socket.
+        handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        handler.close_connection = True
+        os.close(handler.connection.detach())
+
+    server = Workspace(port, {"/": lambda h: reply(h, leaves_folder("/report.bin")), "/report.bin": breaks_halfway})
+    try:
+        with Run(program, display, home, own) as run:
+            server.first("/report.bin")
+            desktop.wait_until(written.is_set, DEADLINE,
+                               f"the first half was never written to disk: home holds {describe(tree(home))}")
+            desktop.wait_until(lambda: tree(home) == before, DEADLINE,
+                               f"after the break home holds {describe(tree(home))}, expected {describe(before)}")
+            err = run.close()
+        check(tree(home) == before, f"after the exit home holds {describe(tree(home))}")
+        lines = err.splitlines()
+        check(len(lines) == 1 and "/report.bin failed" in lines[0], f"one line on standard error: {err[-500:]!r}")
+    finally:
+        server.stop()
+
+
+def cookies(program, port, display, home, own):
+    set_cookies = (("Set-Cookie", "session=kept; Max-Age=86400; Path=/; HttpOnly"),
+                   ("Set-Cookie", "visit=once; Path=/"))
+    server = Workspace(port, {"/": lambda h: reply(h, page("fetch('/seen');"), headers=set_cookies),
+                              "/seen": lambda h: reply(h, b"seen", "text/plain")})
+    try:
+        with Run(program, display, home, own) as run:
+            _, sent = server.first("/seen")
+            check(sorted(sent.split("; ")) == ["session=kept", "visit=once"], f"the page holds both cookies: {sent!r}")
+            run.close()
+        server.requests.clear()
+        with Run(program, display, home, own) as run:
+            _, sent = server.first("/")
+            check(sent == "session=kept", f"the first request after the restart carries {sent!r}")
+            run.close()
+        store = f"{own}/data/{IDENTIFIER}/EBWebView"
+        check(any(name.startswith("cookies") for name in os.listdir(store)), f"no cookie store in {store}")
+        mode = os.stat(store).st_mode & 0o777
+        check(mode == 0o700, f"the profile folder that holds the cookies is {mode:o}, not 700")
+    finally:
+        server.stop()
+
+
+REQUESTS_PAGE = page("""
+const report = (what) => fetch('/report?' + what);
+navigator.geolocation.getCurrentPosition(() => report('geo=given'), (e) => report('geo=' + e.code));
+document.addEventListener('pointerlockchange', () => report('lock=' + (document.pointerLockElement ? 'held' : 'gone')));
+document.getElementById('everything').onclick = () => {
+  document.body.requestPointerLock();
+  const opened = window.open('/opened');
+  report('open=' + (opened === null ? 'none' : 'window'));
+};
+""", "<button id=everything style='width:100vw;height:100vh'>open</button>")
+
+
+def requests(program, port, display, home, own):
+    server = Workspace(port, {"/": lambda h: reply(h, REQUESTS_PAGE), "/report": lambda h: reply(h, b"", "text/plain"),
+                              "/opened": lambda h: reply(h, page(""))})
+    try:
+        with Run(program, display, home, own) as run:
+            geo, _ = server.first("/report?geo")
+            check(geo == "/report?geo=1", f"the location is refused (PERMISSION_DENIED): {geo}")
+            x, y, width, height = desktop.geometry(display, run.wid)
+            desktop.xdotool(display, "mousemove", x + width // 2, y + height // 2, "click", "1")
+            opened, _ = server.first("/report?open")
+            check(opened == "/report?open=none", f"window.open gives no window: {opened}")
+            lock, _ = server.first("/report?lock")
+            check(lock == "/report?lock=held", f"pointer lock is given after a click: {lock}")
+            windows = desktop.top_level_windows(display)
+            check(len(windows) == 1, f"one top-level window: {windows}")
+            err = run.close()
+        check("/opened" not in server.paths(), f"nothing loads the new window's page: {server.paths()}")
+        check(err == "", f"nothing on standard error: {err[-500:]!r}")
+    finally:
+        server.stop()
+
+
+MODES = {"download-taken": download_taken, "download-default": download_default, "download-failed": download_failed,
+         "cookies": cookies, "requests": requests}
+
+
+def main():
+    program, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    root = tempfile.mkdtemp(prefix="quorvane-web-content-")
+    home, own = f"{root}/home", f"{root}/own"
+    os.makedirs(home)
+    for folder in ("config", "data", "cache"):
+        os.makedirs(f"{own}/{folder}")
+    try:
+        with desktop.xvfb() as display:
+            MODES[mode](program, port, display, home, own)
+    except Failure as failure:
+        print(f"FAIL {mode}: {failure}", flush=True)
+        return 1
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print(f"ok   {mode}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,33 @@
+#pragma once
+// Downloads of web content, saved by the back end instead of where the engine
+// would put them: the engine's own choice removes a file of the same name that
+// is already there.
+#include <sys/types.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "trellis/result.h"
+
+namespace trellis {
+
+// An empty file made for one download, which the download then replaces.
+struct ClaimedFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+
+// Makes, in folder (made if missing), the first free name for what the server
+// suggested: "report.bin", else "report (1).bin", "report (2).bin"... Each
+// name is created only where nothing is (O_EXCL), so no file that was there is
+// ever the claimed one; a name whose partial-file name is taken is passed over.
+Result<ClaimedFile> claimDownloadFile(const std::string& folder, std::string_view suggested);
+
+// Saves each download that a web view of the context starts, once, in the
+// user's download folder under its claimed name; a failed or cancelled one
+// leaves nothing behind.
+void handleDownloads(WebKitWebContext* context);
+
+}  // namespace trellis
