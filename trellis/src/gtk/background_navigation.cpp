@@ -120,18 +120,22 @@ gboolean BackgroundNavigation::onDecidePolicy(WebKitWebView* view, WebKitPolicyD
 }
 
 void BackgroundNavigation::onShownLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    // The shown page's main frame went elsewhere in place: what waited in the
-    // background was asked for by a page that is leaving.
-    if (event == WEBKIT_LOAD_STARTED) static_cast<BackgroundNavigation*>(data)->cancel();
+    // The shown page's main frame goes elsewhere in place: what waited in the
+    // background, or was said and not yet asked for, came from a page that
+    // is leaving.
+    if (event == WEBKIT_LOAD_STARTED) static_cast<BackgroundNavigation*>(data)->forget();
 }
 
 void BackgroundNavigation::onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     // The shown view and the background one share a web process. When it
     // ends, the page that asked is gone; the window brings one back, which
     // asks again if it still wants to go.
-    auto* self = static_cast<BackgroundNavigation*>(data);
-    self->cancel();
-    self->reported_.clear();
+    static_cast<BackgroundNavigation*>(data)->forget();
+}
+
+void BackgroundNavigation::forget() {
+    cancel();
+    reported_.clear();
 }
 
 void BackgroundNavigation::start(GObjectPtr<WebKitURIRequest> request) {

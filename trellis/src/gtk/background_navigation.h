@@ -58,6 +58,7 @@ private:
     void load();
     void loadAfter(guint pause);
     void cancel();
+    void forget();  // cancel, and drop what the shown page said it is going to do
     void dropPending();
     void commit();
 
