@@ -2,7 +2,7 @@
 # and losing its web process. The cloud origin is on the start-page tests'
 # loopback port, so all of them take turns.
 set(navigation_fixture_dir ${CMAKE_BINARY_DIR}/navigation-fixture)
-set(CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}")
+set(FIXTURE_CLOUD_ORIGIN "http://127.0.0.1:${QUORVANE_E2E_CLOUD_PORT}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/e2e/navigation_fixture/index.html ${navigation_fixture_dir}/index.html
   @ONLY)
 
