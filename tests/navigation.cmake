@@ -12,12 +12,12 @@ foreach(mode shadow-frame light-frame leave)
     COMMAND ${SYSTEM_PYTHON3} ${PAGE_LIFECYCLE} ${mode} ${QUORVANE_E2E_CLOUD_PORT}
             $<TARGET_FILE:bridge_harness> folder ${navigation_fixture_dir})
 endforeach()
-foreach(mode attachment crash crashes)
+foreach(mode attachment crash crashes crash-leaving)
   add_test(NAME e2e_navigation_${mode}
     COMMAND ${SYSTEM_PYTHON3} ${PAGE_LIFECYCLE} ${mode} ${QUORVANE_E2E_CLOUD_PORT}
             $<TARGET_FILE:quorvane-e2e-cloud>)
 endforeach()
-foreach(mode shadow-frame light-frame leave attachment crash crashes)
+foreach(mode shadow-frame light-frame leave attachment crash crashes crash-leaving)
   set_tests_properties(e2e_navigation_${mode} PROPERTIES
     TIMEOUT 120 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()

@@ -19,6 +19,8 @@ With the program built for the loopback cloud origin:
                 asked for and shown again, one line on standard error
   crashes       killed again soon after: the start page shows instead, and
                 goes on to the cloud only after a pause
+  crash-leaving the web process is killed while the start page waits for the
+                cloud: the start page comes back and asks again
 """
 import os
 import shutil
@@ -194,12 +196,25 @@ def crash(run, origin, again):
     run.close([CRASH_LINE, START_PAGE_LINE])
 
 
+def crash_leaving(run, origin):
+    run.wait(lambda: origin.requests, 15, "the start page asks the cloud origin")
+    killed, _ = kill_web_process(run)
+    run.wait(lambda: len(origin.requests) >= 2, 15, "after the kill the start page comes back and asks again")
+    web = run.web_processes()
+    run.check(len(web) == 1 and web != killed, f"one new web process ({killed} before, {web} now)")
+    run.wait(lambda: run.shows(MARK, 200), 10, "the start page shows")
+    origin.release()
+    run.wait(lambda: run.shows(SERVED[0], WINDOW_AREA), 15, "then the served page takes the window")
+    run.close([CRASH_LINE])
+
+
 def main():
     mode, port, program, arguments = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
     harness = mode in ("shadow-frame", "light-frame", "leave")
     answer = {"shadow-frame": fixture_answer("shadow"), "light-frame": fixture_answer("light"),
               "leave": fixture_answer("leave"), "attachment": attachment_answer,
-              "crash": crash_answer, "crashes": crash_answer}[mode]
+              "crash": crash_answer, "crashes": crash_answer,
+              "crash-leaving": lambda index, path: ({}, page(SERVED[0]), True)}[mode]
     with desktop.xvfb() as display:
         origin = ScriptedServer(port, answer)
         run = Run(display, program, arguments, "Bridge Harness" if harness else "Quorvane Zeduzuzo OS")
@@ -210,6 +225,8 @@ def main():
                 leave(run, origin)
             elif mode == "attachment":
                 attachment(run, origin)
+            elif mode == "crash-leaving":
+                crash_leaving(run, origin)
             else:
                 crash(run, origin, again=mode == "crashes")
         finally:
