@@ -91,7 +91,6 @@ class Run:
                         XDG_CACHE_HOME=f"{self.home}/cache", XDG_CONFIG_HOME=f"{self.home}/config")
         self.errors = open(f"{self.home}/stderr", "w+")
         self.failures = []
-        self.started = time.monotonic()
         self.app = subprocess.Popen([program, *arguments], env=self.env, stderr=self.errors)
 
     def check(self, ok, message):
@@ -136,10 +135,12 @@ class Run:
 def frame(run, origin):
     run.wait(lambda: "/landed" in paths(origin), 15, "the frame leaves for another page")
     run.wait(lambda: "/kept" in paths(origin), 10, "the page sees that page load in its frame")
-    shot = lambda: desktop.screen_pixels(run.display)
-    run.wait(lambda: (lambda raw: 0 < desktop.colour_area(raw, LANDED) <= FRAME_AREA
-                      and desktop.colour_area(raw, LOCAL_PAGE) >= WINDOW_AREA)(shot()), 10,
-             "the window shows the page, with the frame's new page inside it")
+
+    def framed():
+        raw = desktop.screen_pixels(run.display)
+        return 0 < desktop.colour_area(raw, LANDED) <= FRAME_AREA and desktop.colour_area(raw, LOCAL_PAGE) >= WINDOW_AREA
+
+    run.wait(framed, 10, "the window shows the page, with the frame's new page inside it")
     run.check(len(run.web_processes()) == 1, f"one web process ({run.web_processes()})")
     run.close([])
 
@@ -208,27 +209,32 @@ def crash_leaving(run, origin):
     run.close([CRASH_LINE])
 
 
+def held_answer(index, path):
+    return {}, page(SERVED[0]), True
+
+
+HARNESS = "Bridge Harness"
+PROGRAM = "Quorvane Zeduzuzo OS"
+# mode: (the cloud's answers, the scenario, the title of the window it runs in)
+MODES = {
+    "shadow-frame": (fixture_answer("shadow"), frame, HARNESS),
+    "light-frame": (fixture_answer("light"), frame, HARNESS),
+    "leave": (fixture_answer("leave"), leave, HARNESS),
+    "attachment": (attachment_answer, attachment, PROGRAM),
+    "crash": (crash_answer, lambda run, origin: crash(run, origin, again=False), PROGRAM),
+    "crashes": (crash_answer, lambda run, origin: crash(run, origin, again=True), PROGRAM),
+    "crash-leaving": (held_answer, crash_leaving, PROGRAM),
+}
+
+
 def main():
     mode, port, program, arguments = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
-    harness = mode in ("shadow-frame", "light-frame", "leave")
-    answer = {"shadow-frame": fixture_answer("shadow"), "light-frame": fixture_answer("light"),
-              "leave": fixture_answer("leave"), "attachment": attachment_answer,
-              "crash": crash_answer, "crashes": crash_answer,
-              "crash-leaving": lambda index, path: ({}, page(SERVED[0]), True)}[mode]
+    answer, scenario, title = MODES[mode]
     with desktop.xvfb() as display:
         origin = ScriptedServer(port, answer)
-        run = Run(display, program, arguments, "Bridge Harness" if harness else "Quorvane Zeduzuzo OS")
+        run = Run(display, program, arguments, title)
         try:
-            if harness and mode != "leave":
-                frame(run, origin)
-            elif mode == "leave":
-                leave(run, origin)
-            elif mode == "attachment":
-                attachment(run, origin)
-            elif mode == "crash-leaving":
-                crash_leaving(run, origin)
-            else:
-                crash(run, origin, again=mode == "crashes")
+            scenario(run, origin)
         finally:
             run.end()
             origin.stop()
