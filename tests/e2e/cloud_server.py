@@ -21,12 +21,13 @@ def bind_when_free(bind, timeout=60):
             time.sleep(0.5)
 
 
-class CloudServer:
-    """Holds the first `held` requests until release() (then answers them with
-    the page, or drops them, as `answer_held` says), answers the rest at once.
-    `requests` lists (CLOCK_MONOTONIC seconds, path) as they arrive."""
+class ScriptedServer:
+    """A loopback origin where `answer(index, path)` decides each GET (index
+    from 0): (headers, body, held). A held one waits for release(), then is
+    answered, or dropped when its body is None. `requests` lists
+    (CLOCK_MONOTONIC seconds, path) as they arrive."""
 
-    def __init__(self, port, held, answer_held=False, page=PAGE):
+    def __init__(self, port, answer):
         self.requests = []
         self.arrived = threading.Event()
         self._release = threading.Event()
@@ -34,17 +35,23 @@ class CloudServer:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                index = len(server.requests)
                 server.requests.append((time.monotonic(), self.path))
                 server.arrived.set()
-                if len(server.requests) <= held:
+                headers, body, held = answer(index, self.path)
+                if held:
                     server._release.wait(60)
-                    if not answer_held:
-                        return
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(page)))
-                self.end_headers()
-                self.wfile.write(page)
+                if body is None:
+                    return
+                try:
+                    self.send_response(200)
+                    for name, value in {"Content-Type": "text/html", **headers}.items():
+                        self.send_header(name, value)
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the client left while its request was held
 
             def log_message(self, *args):
                 pass
@@ -60,3 +67,12 @@ class CloudServer:
         self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+class CloudServer(ScriptedServer):
+    """Holds the first `held` requests until release() (then answers them with
+    the page, or drops them, as `answer_held` says), answers the rest at once."""
+
+    def __init__(self, port, held, answer_held=False, page=PAGE):
+        super().__init__(port, lambda index, path: ({}, page if index >= held or answer_held else None,
+                                                    index < held))

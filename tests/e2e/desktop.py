@@ -266,3 +266,25 @@ def send(d, window, event):
     hangs up, so a busy server would lose an event only flushed."""
     window.send_event(event, event_mask=X.NoEventMask)
     d.sync()
+
+
+def screen_pixels(display_name):
+    """The whole screen as packed 8-bit RGB bytes, row by row."""
+    raw = subprocess.run(["import", "-display", display_name, "-window", "root", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True, timeout=20).stdout
+    check(len(raw) == SCREEN[0] * SCREEN[1] * 3, f"a screenshot of {len(raw)} bytes")
+    return raw
+
+
+def colour_area(raw, colour, tolerance=3):
+    """How many pixels of a screenshot are of the colour (r, g, b)."""
+    r0, g0, b0 = colour
+    pixels = memoryview(raw)
+    return sum(1 for i in range(0, len(pixels), 3)
+               if abs(pixels[i] - r0) <= tolerance and abs(pixels[i + 1] - g0) <= tolerance
+               and abs(pixels[i + 2] - b0) <= tolerance)
+
+
+def web_processes(pid):
+    """The pids of the program's web processes."""
+    return [child for child, name in children(pid) if name == WEB_PROCESS]

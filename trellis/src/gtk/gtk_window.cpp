@@ -38,6 +38,7 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
                                    std::function<void(WebKitWebView*, GtkWebviewWindow&)> prepareWebview)
     : label_(d.label),
       definition_(d),
+      startAddress_(startAddress(d, context.config.buildSettings)),
       webContext_(webContext),
       onDestroyed_(std::move(onDestroyed)),
       prepareWebview_(std::move(prepareWebview)) {
@@ -75,22 +76,29 @@ GtkWebviewWindow::GtkWebviewWindow(const WindowDefinition& d, WebKitWebContext* 
     if (context.defaultWindowIcon) applyIcon(window, *context.defaultWindowIcon);
 
     if (d.backgroundColor) applyBackground(window_, *d.backgroundColor);
-    webView_ = createWebView();
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
     navigation_ = std::make_unique<BackgroundNavigation>(
         [this](WebKitWebView* shown) { return createWebView(shown); },
         [this](WebKitWebView* fresh) { replaceWebView(fresh); });
-    navigation_->watch(webView_);
+    recovery_ = std::make_unique<CrashRecovery>(label_, [this](std::chrono::milliseconds hold) {
+        showStartPage(hold);
+    });
 
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebviewWindow::onDestroy), this);
-    webkit_web_view_load_uri(webView_, startAddress(d, context.config.buildSettings).c_str());
+    showStartPage({});
     // Switching the theme reloads GTK's style sheets (tens of milliseconds);
     // done after the load has started, it overlaps the web process's launch.
     // The page still sees the scheme before its first paint.
     if (d.theme)
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *d.theme == Theme::Dark, nullptr);
-    gtk_widget_show(GTK_WIDGET(webView_));
     if (d.visible) gtk_widget_show(window_);
+}
+
+void GtkWebviewWindow::showStartPage(std::chrono::milliseconds hold) {
+    WebKitWebView* view = createWebView();
+    // Only the shell's own pages leave for another origin in the background.
+    if (isAssetOrigin(startAddress_)) navigation_->watch(view, hold);
+    webkit_web_view_load_uri(view, startAddress_.c_str());
+    replaceWebView(view);
 }
 
 WebKitWebView* GtkWebviewWindow::createWebView(WebKitWebView* related) {
@@ -118,17 +126,22 @@ WebKitWebView* GtkWebviewWindow::createWebView(WebKitWebView* related) {
 
 void GtkWebviewWindow::replaceWebView(WebKitWebView* fresh) {
     if (!window_) return;
-    // The old page is gone from the window now, whenever its view is freed.
-    detachBridge(webView_);
-    gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(webView_));  // drops the old view
+    recovery_->watch(fresh);
+    const bool replacing = webView_ != nullptr;
+    if (replacing) {
+        // The old page is gone from the window now, whenever its view is freed.
+        detachBridge(webView_);
+        gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(webView_));  // drops the old view
+    }
     webView_ = fresh;
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
     gtk_widget_show(GTK_WIDGET(webView_));
-    gtk_widget_grab_focus(GTK_WIDGET(webView_));  // keys go to the new page as they went to the old
+    if (replacing) gtk_widget_grab_focus(GTK_WIDGET(webView_));  // keys go to the new page as they went to the old
 }
 
 GtkWebviewWindow::~GtkWebviewWindow() {
     navigation_.reset();
+    recovery_.reset();
     if (webView_) detachBridge(webView_);
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
@@ -139,6 +152,7 @@ GtkWebviewWindow::~GtkWebviewWindow() {
 void GtkWebviewWindow::onDestroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<GtkWebviewWindow*>(self);
     window->navigation_.reset();
+    window->recovery_.reset();
     if (window->webView_) detachBridge(window->webView_);
     window->window_ = nullptr;
     window->webView_ = nullptr;

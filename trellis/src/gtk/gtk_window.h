@@ -4,11 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "gtk/background_navigation.h"
+#include "gtk/crash_recovery.h"
 #include "trellis/context.h"
 #include "trellis/platform.h"
 #include "trellis/window_definition.h"
@@ -56,16 +58,20 @@ public:
 
 private:
     static void onDestroy(GtkWidget*, gpointer self);
+    // Puts a new view on the start page in the window; it goes on after `hold`.
+    void showStartPage(std::chrono::milliseconds hold);
     void replaceWebView(WebKitWebView* fresh);
     GdkWindow* gdkWindow() const { return window_ ? gtk_widget_get_window(window_) : nullptr; }
     int scale() const { return window_ ? gtk_widget_get_scale_factor(window_) : 1; }
 
     std::string label_;
     WindowDefinition definition_;
+    std::string startAddress_;
     WebKitWebContext* webContext_;  // the back end's, outlives the window
     GtkWidget* window_ = nullptr;   // owned by GTK's toplevel list until destroyed
     WebKitWebView* webView_ = nullptr;
     std::unique_ptr<BackgroundNavigation> navigation_;
+    std::unique_ptr<CrashRecovery> recovery_;
     std::function<void(GtkWebviewWindow*)> onDestroyed_;
     std::function<void(WebKitWebView*, GtkWebviewWindow&)> prepareWebview_;
 };
