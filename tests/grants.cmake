@@ -3,7 +3,7 @@
 add_executable(context-dump
   ${CMAKE_SOURCE_DIR}/tools/context-dump/main.cpp
   ${CMAKE_SOURCE_DIR}/tools/context-dump/context_json.cpp)
-target_include_directories(context-dump PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(context-dump PRIVATE ${CMAKE_SOURCE_DIR}/tools/context-dump)
 target_link_libraries(context-dump PRIVATE quorvane-desktop_values quorvane_app)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

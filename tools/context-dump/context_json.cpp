@@ -1,4 +1,4 @@
-#include "tools/context-dump/context_json.h"
+#include "context_json.h"
 
 #include <string>
 

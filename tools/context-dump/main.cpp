@@ -5,7 +5,7 @@
 
 #include "lib/fatal_stop.h"
 #include "lib/generate_app_context.h"
-#include "tools/context-dump/context_json.h"
+#include "context_json.h"
 
 int main() {
     try {
