@@ -227,9 +227,9 @@ TEST(Catalogues, MapsAreInByteOrder) {
     }
     const auto& fs = catalogue("fs");
     EXPECT_EQ(fs.permissions.begin()->identifier, "allow-copy-file");
-    EXPECT_EQ(fs.permissions.rbegin()->identifier, "scope-video-recursive");
+    EXPECT_EQ(std::prev(fs.permissions.end())->identifier, "scope-video-recursive");
     EXPECT_EQ(fs.permissionSets.begin()->identifier, "allow-app-meta");
-    EXPECT_EQ(fs.permissionSets.rbegin()->identifier, "write-files");
+    EXPECT_EQ(std::prev(fs.permissionSets.end())->identifier, "write-files");
 }
 
 struct SetRow {

@@ -16,7 +16,6 @@ public:
     bool matches(std::string_view text) const;
     const std::string& text() const { return text_; }
 
-    bool operator==(const GlobPattern& other) const { return text_ == other.text_; }
 
 private:
     GlobPattern(std::string text, bool literal) : text_(std::move(text)), literal_(literal) {}

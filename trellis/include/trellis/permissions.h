@@ -19,7 +19,6 @@ using ScopeValue = nlohmann::json;
 struct ScopeLists {
     std::vector<ScopeValue> allow;
     std::vector<ScopeValue> deny;
-    bool operator==(const ScopeLists&) const = default;
 };
 
 enum PlatformCode : std::uint8_t { PlatformWindows = 1, PlatformLinux = 2 };
@@ -41,7 +40,6 @@ struct PermissionGroup {
     std::string identifier;
     std::string description;
     std::vector<std::string> members;
-    bool operator==(const PermissionGroup&) const = default;
 };
 
 // std::less<> on std::string compares bytes as unsigned, a prefix first.

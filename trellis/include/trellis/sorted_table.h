@@ -68,8 +68,6 @@ public:
     iterator end() { return entries_.end(); }
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
-    auto rbegin() const { return entries_.rbegin(); }
-    auto rend() const { return entries_.rend(); }
 
 private:
     static std::string_view keyOf(const Entry& entry) { return std::invoke(Key, entry); }

@@ -29,17 +29,16 @@ Result<void> applyWebviewRuntimeFolder(const AppManifest& config) {
 
 }  // namespace
 
-AppManager::AppManager(AppContext context, SetupHook setup, std::string invokeKey)
-    : context_(std::move(context)), setup_(std::move(setup)), invokeKey_(std::move(invokeKey)) {}
+AppManager::AppManager(AppContext context, SetupHook setup) : context_(std::move(context)), setup_(std::move(setup)) {}
 
 Result<std::unique_ptr<Application>> AppManager::create(AppContext context, ModuleList extensionModules,
                                                         SetupHook setup, std::string invokeKey) {
-    std::unique_ptr<AppManager> manager(new AppManager(std::move(context), std::move(setup), std::move(invokeKey)));
+    std::unique_ptr<AppManager> manager(new AppManager(std::move(context), std::move(setup)));
     TRELLIS_TRY(applyWebviewRuntimeFolder(manager->context_.config));
     manager->backend_ = TRELLIS_TRY(makeBackend(manager->context_));
     TRELLIS_TRY(manager->initializeModules(std::move(extensionModules)));
     manager->bridge_ =
-        std::make_unique<ShellBridge>(manager->context_, manager->modules_, manager->invokeKey_, manager->channel_);
+        std::make_unique<ShellBridge>(manager->context_, manager->modules_, std::move(invokeKey), manager->channel_);
     return std::unique_ptr<Application>(std::move(manager));
 }
 

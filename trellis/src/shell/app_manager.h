@@ -17,13 +17,12 @@ public:
     Window* webviewWindow(std::string_view label) override;
 
 private:
-    AppManager(AppContext context, SetupHook setup, std::string invokeKey);
+    AppManager(AppContext context, SetupHook setup);
     Result<void> initializeModules(ModuleList extensionModules);
     void onReady();
 
     AppContext context_;
     SetupHook setup_;
-    std::string invokeKey_;
     ResultChannel channel_;  // large results waiting for the channel module
     ModuleList modules_;     // core, channel, then extension modules
     std::unique_ptr<ShellBridge> bridge_;
