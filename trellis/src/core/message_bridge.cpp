@@ -27,20 +27,28 @@ void dropLine(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The answer as the page gets it: JSON text a module wrote is handed on as it is.
+std::string answerText(Answer answer) {
+    if (auto* text = std::get_if<JsonText>(&answer)) return std::move(text->text);
+    return toText(std::get<nlohmann::json>(answer));
+}
+
 }  // namespace
 
 Reply MessageBridge::replyTo(Deliver deliver, const CallSite* parkFor) const {
-    return [deliver = std::move(deliver), parkFor, channel = &channel_](Result<nlohmann::json> result) {
+    return [deliver = std::move(deliver), parkFor, channel = &channel_](Result<Answer> result) {
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
         }
-        std::string text = toText(result.value());
+        std::string text = answerText(std::move(result).value());
         if (parkFor && text.size() > kChannelThreshold) {
             deliver(nlohmann::json{{"channel", channel->park(parkFor, std::move(text))}}.dump());
             return;
         }
-        deliver("{\"ok\":" + text + "}");
+        // Wrapped with one copy at most: a result can be many megabytes.
+        text.insert(0, "{\"ok\":").push_back('}');
+        deliver(std::move(text));
     };
 }
 
