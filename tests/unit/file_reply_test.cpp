@@ -42,6 +42,13 @@ std::string expectedReply(const std::string& bytes) {
     return "{\"ok\":" + nlohmann::json(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).dump() + "}";
 }
 
+// The start of a reply, for failure messages: a wrong one can be megabytes.
+std::string head(const std::string& reply) {
+    constexpr std::size_t kShown = 300;
+    if (reply.size() <= kShown) return reply;
+    return reply.substr(0, kShown) + "... (" + std::to_string(reply.size()) + " characters)";
+}
+
 // The refusal of a file past the limit, as the page gets it.
 std::string tooLargeReply(const std::string& path) {
     return nlohmann::json::object({{"err", "failed to read file " + path + ": File too large (more than " +
@@ -123,7 +130,8 @@ TEST_F(FileReplyTest, BytesReachThePageAsTheArrayOfNumbersTheyAlwaysWere) {
     for (const auto& row : rows) {
         write("file.bin", row.bytes);
         const int fetchedBefore = fetched_;
-        EXPECT_EQ(read("plugin:fs|read_file", "file.bin"), expectedReply(row.bytes)) << row.name;
+        const std::string reply = read("plugin:fs|read_file", "file.bin");
+        EXPECT_TRUE(reply == expectedReply(row.bytes)) << row.name << ": " << head(reply);
         EXPECT_EQ(fetched_ - fetchedBefore, row.parked ? 1 : 0) << row.name;
     }
     EXPECT_EQ(channel_.waiting(), 0u);
@@ -133,7 +141,8 @@ TEST_F(FileReplyTest, TextPastTheChannelThresholdComesBackWhole) {
     std::string text;
     while (text.size() <= trellis::kChannelThreshold) text += "line \"quoted\" \u00e9\n";
     write("note.txt", text);
-    EXPECT_EQ(read("plugin:fs|read_text_file", "note.txt"), nlohmann::json::object({{"ok", text}}).dump());
+    const std::string reply = read("plugin:fs|read_text_file", "note.txt");
+    EXPECT_TRUE(reply == nlohmann::json::object({{"ok", text}}).dump()) << head(reply);
     EXPECT_EQ(fetched_, 1);
 }
 
@@ -148,7 +157,7 @@ TEST_F(FileReplyTest, AFileTooLargeToAnswerIsRefusedWithItsReason) {
         write("large.bin", "");
         ASSERT_EQ(truncate((data() + "/large.bin").c_str(), size), 0) << name;
         for (const char* command : {"plugin:fs|read_file", "plugin:fs|read_text_file"})
-            EXPECT_EQ(read(command, "large.bin"), tooLargeReply(data() + "/large.bin")) << name << ", " << command;
+            EXPECT_EQ(head(read(command, "large.bin")), tooLargeReply(data() + "/large.bin")) << name << ", " << command;
     }
 }
 
@@ -157,7 +166,7 @@ TEST_F(FileReplyTest, AFileTooLargeToAnswerIsRefusedWithItsReason) {
 TEST_F(FileReplyTest, ASourceThatNeverEndsIsRefused) {
     fs::create_directories(home_.root() + "/cache");
     fs::create_symlink("/dev", home_.root() + "/cache/" + kIdentifier);
-    EXPECT_EQ(read("plugin:fs|read_file", "zero", "AppCache"), tooLargeReply("/dev/zero"));
+    EXPECT_EQ(head(read("plugin:fs|read_file", "zero", "AppCache")), tooLargeReply("/dev/zero"));
 }
 
 // The limit itself: a file of exactly that many bytes is read whole; one
