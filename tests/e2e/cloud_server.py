@@ -22,8 +22,9 @@ def bind_when_free(bind, timeout=60):
 
 
 class CloudServer:
-    """Holds the first `held` requests until release() (then answers them with
-    the page, or drops them, as `answer_held` says), answers the rest at once.
+    """Holds the first `held` requests until release() or stop() (then answers
+    them with the page, or drops them, as `answer_held` says), answers the
+    rest at once.
     `requests` lists (CLOCK_MONOTONIC seconds, path) as they arrive."""
 
     def __init__(self, port, held, answer_held=False, page=PAGE):
@@ -37,7 +38,7 @@ class CloudServer:
                 server.requests.append((time.monotonic(), self.path))
                 server.arrived.set()
                 if len(server.requests) <= held:
-                    server._release.wait(60)
+                    server._release.wait()
                     if not answer_held:
                         return
                 self.send_response(200)
