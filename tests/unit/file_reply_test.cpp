@@ -1,7 +1,6 @@
 // What a page gets for a file it reads: the reply texts of read_file and
 // read_text_file through the bridge and the channel, and the refusal of a
 // file too large to answer.
-#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

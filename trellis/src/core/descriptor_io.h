@@ -18,9 +18,9 @@ Result<UniqueFd> reopen(const OpenedPath& path, int flags, std::string_view what
 
 // The most that a page's command reads of a file at once. A read file
 // reaches the page as one JSON text of up to four characters a byte and then
-// as an array of numbers: measured, each MiB read costs the UI process about
-// 17 MiB and the web process about 23 MiB at their peaks, so 64 MiB already
-// asks 2.6 GB of the machine.
+// as an array of numbers: measured (bench/file_read), each MiB read costs the
+// UI and web processes together some 35 MiB at their peaks, so 64 MiB already
+// asks well over 2 GB of the machine.
 inline constexpr std::size_t kMaxWholeRead = std::size_t{64} << 20;
 
 // All bytes of the file, or an error when it holds more than maxBytes: a
