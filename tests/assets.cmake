@@ -17,9 +17,10 @@ quorvane_add_flavour(quorvane-e2e-cloud
 foreach(mode hold answer closed retry offline)
   add_test(NAME e2e_start_page_${mode}
     COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_page_navigation.py
-            $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} ${mode})
+            $<TARGET_FILE:quorvane-e2e-cloud> ${QUORVANE_E2E_CLOUD_PORT} ${mode} $<TARGET_FILE:spine_load_probe>)
+  # Every step waits up to 45 s for what shows it; a run goes as fast as the machine lets it.
   set_tests_properties(e2e_start_page_${mode} PROPERTIES
-    TIMEOUT 90 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    TIMEOUT 360 RESOURCE_LOCK quorvane_e2e_cloud_port ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
 
 # Browser tests: Debian's chromium through playwright-core against a loopback

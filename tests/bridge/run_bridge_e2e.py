@@ -29,6 +29,11 @@ import desktop  # noqa: E402
 IDENTIFIER = 'com.quorvane.desktop'
 RELOAD_GRANTS = ['plugin:event|listen', 'plugin:event|emit', 'plugin:image|new', 'plugin:image|size',
                  'plugin:resources|close']
+# Every byte value, and past the channel threshold (256 KiB) as the page's
+# array's text: the page fetches it from the channel.
+BYTES = bytes(range(256)) * 400
+# The largest file a page may read (64 MiB), and one byte more: refused.
+READ_LIMIT = 64 << 20
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -113,7 +118,7 @@ def expect_remote(results, check):
     del script
 
 
-def expect_local(results, check, granted):
+def expect_local(results, check, granted, app_data):
     # The page reports at all only when it stayed in the window.
     check.equal('the frame loaded in the page', results['frameLoaded'], True)
     check.equal('activity_name', results['activityName'].get('error'),
@@ -135,6 +140,11 @@ def expect_local(results, check, granted):
     check.equal('read below EBWebView', results['readWebviewData'].get('error'), 'forbidden path: EBWebView/note.txt')
     home = results['home'].get('value')
     check.equal('read in home', results['readHome'].get('error'), f'forbidden path: {home}/secret.txt')
+    read = results['readBytes']
+    check.equal('bytes read', read.get('error') or ('as written' if read.get('value') == list(BYTES) else
+                                                    f"{len(read.get('value') or [])} other values"), 'as written')
+    check.equal('a file too large to read', results['readTooLarge'].get('error'),
+                f'failed to read file {app_data}/large.bin: File too large (more than {READ_LIMIT} bytes)')
 
 
 def expect_reload(results, check):
@@ -168,6 +178,9 @@ def main():
     open(f'{app_data}/note.txt', 'w').write('inside the scope\n')
     open(f'{app_data}/EBWebView/note.txt', 'w').write('web view data\n')
     open(f'{home}/secret.txt', 'w').write('private\n')
+    open(f'{app_data}/bytes.bin', 'wb').write(BYTES)
+    with open(f'{app_data}/large.bin', 'wb') as large:
+        large.truncate(READ_LIMIT + 1)  # sparse: no disk used
 
     script = open(os.path.join(HERE, 'granted_identifiers.js'), 'rb').read()
     server = Server(a.port, b'', script)
@@ -213,7 +226,7 @@ def main():
         elif a.mode == 'reload':
             expect_reload(results, check)
         else:
-            expect_local(results, check, a.granted)
+            expect_local(results, check, a.granted, app_data)
         if program.poll() is not None:
             check.failures.append('the program did not keep running')
     finally:

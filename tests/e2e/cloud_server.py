@@ -23,7 +23,7 @@ def bind_when_free(bind, timeout=60):
 
 class ScriptedServer:
     """A loopback origin where `answer(index, path)` decides each GET (index
-    from 0): (headers, body, held). A held one waits for release(), then is
+    from 0): (headers, body, held). A held one waits for release() or stop(), then is
     answered, or dropped when its body is None. `requests` lists
     (CLOCK_MONOTONIC seconds, path) as they arrive."""
 
@@ -40,7 +40,7 @@ class ScriptedServer:
                 server.arrived.set()
                 headers, body, held = answer(index, self.path)
                 if held:
-                    server._release.wait(60)
+                    server._release.wait()
                 if body is None:
                     return
                 try:

@@ -93,16 +93,21 @@ def start(program, display_name, extra_env=None, args=(), pass_fds=()):
 @contextmanager
 def load_probe(module):
     """Environment and descriptor for the load probe GTK module; yields
-    (env, fd to pass on, event(kind, timeout) -> "<seconds> <address>" of the
-    first load of that kind, "committed" or "finished", or "" on time-out)."""
+    (env, fd to pass on, event(kind, timeout, after=None) -> "<seconds>
+    <address>" of the first load of that kind, "committed", "finished" or
+    "failed", later than CLOCK_MONOTONIC seconds `after` if given (as
+    time.monotonic() reads them), or "" on time-out)."""
     read_end, write_end = os.pipe()
-    seen = {}
+    seen = []  # (kind, seconds, "<seconds> <address>") in the order written
     pending = b""
 
-    def event(kind, timeout):
+    def first(kind, after):
+        return next((rest for name, at, rest in seen if name == kind and (after is None or at > after)), None)
+
+    def event(kind, timeout, after=None):
         nonlocal pending
         deadline = time.monotonic() + timeout
-        while kind not in seen:
+        while first(kind, after) is None:
             ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
             if not ready:
                 return ""
@@ -110,8 +115,8 @@ def load_probe(module):
             *lines, pending = pending.split(b"\n")
             for line in lines:
                 name, _, rest = line.decode().partition(" ")
-                seen.setdefault(name, rest)
-        return seen[kind]
+                seen.append((name, float(rest.split(" ", 1)[0]), rest))
+        return first(kind, after)
 
     try:
         yield {"GTK_MODULES": module, "QUORVANE_LOAD_PROBE_FD": str(write_end)}, write_end, event
@@ -288,3 +293,31 @@ def colour_area(raw, colour, tolerance=3):
 def web_processes(pid):
     """The pids of the program's web processes."""
     return [child for child, name in children(pid) if name == WEB_PROCESS]
+
+
+def round_trip(display_name, wid, timeout=30):
+    """Returns once the window's owner has handled every event sent to the
+    window before: it answers a _NET_WM_PING (GTK does so on the root
+    window) after the events ahead of it, and has made by then every request
+    of its own that came before."""
+    d = display.Display(display_name)
+    try:
+        root = d.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        window = d.create_resource_object("window", wid)
+        wm_protocols = d.intern_atom("WM_PROTOCOLS")
+        ping = d.intern_atom("_NET_WM_PING")
+        stamp = time.monotonic_ns() & 0xFFFFFFFF
+        send(d, window, protocol.event.ClientMessage(window=window, client_type=wm_protocols,
+                                                     data=(32, [ping, stamp, wid, 0, 0])))
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while d.pending_events():
+                event = d.next_event()
+                if (event.type == X.ClientMessage and event.client_type == wm_protocols
+                        and list(event.data[1][:2]) == [ping, stamp]):
+                    return
+            time.sleep(0.01)
+        raise Failure(f"the window {wid:#x} did not answer a ping within {timeout} s")
+    finally:
+        d.close()

@@ -2,13 +2,27 @@
 """desktop.send: an event sent while the X server is busy with another client
 (here: holding a server grab) still reaches the window's owner when the
 sender disconnects right after sending."""
+import fcntl
+import struct
 import sys
+import termios
 import threading
 import time
 
 from Xlib import X, display, protocol
 
 import desktop
+
+
+def written(sender, thread):
+    """Whether the sending thread has written its requests, which the server,
+    grabbed by another client, leaves unread; or is done (it hung up)."""
+    if not thread.is_alive():
+        return True
+    try:
+        return struct.unpack("i", fcntl.ioctl(sender.fileno(), termios.TIOCOUTQ, b"\0" * 4))[0] > 0
+    except OSError:
+        return True  # hung up meanwhile
 
 
 def main():
@@ -29,12 +43,12 @@ def main():
             sender.close()
         thread = threading.Thread(target=send_and_hang_up)
         thread.start()
-        time.sleep(0.5)  # the sender has written its request (and, unsynced, hung up)
+        desktop.wait_until(lambda: written(sender, thread), 30, "the sender wrote nothing within 30 s")
         busy.ungrab_server()
         busy.sync()
         thread.join(10)
 
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             while owner.pending_events():
                 if owner.next_event().type == X.ClientMessage:
@@ -46,4 +60,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except desktop.Failure as failure:
+        print(f"FAIL {failure}")
+        sys.exit(1)

@@ -2,7 +2,8 @@
 // under test (GTK_MODULES): for the first load that commits and the first
 // that finishes, in any web view, it writes a line "committed|finished
 // <CLOCK_MONOTONIC seconds> <address>" to the descriptor named by
-// QUORVANE_LOAD_PROBE_FD. The program itself is not changed.
+// QUORVANE_LOAD_PROBE_FD, and a line "failed <seconds> <address>" for every
+// load that fails. The program itself is not changed.
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -43,6 +44,11 @@ gboolean onLoadChanged(GSignalInvocationHint*, guint count, const GValue* params
     return !(committedSent && finishedSent);
 }
 
+gboolean onLoadFailed(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+    if (count >= 1) send("failed", WEBKIT_WEB_VIEW(g_value_get_object(&params[0])));
+    return TRUE;
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void gtk_module_init(gint*, gchar***) {
@@ -54,5 +60,7 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint*, gchar***) {
     g_unsetenv("QUORVANE_LOAD_PROBE_FD");
     g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);  // kept: the hook needs the signal to exist
     g_signal_add_emission_hook(g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW), 0, onLoadChanged, nullptr,
+                               nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW), 0, onLoadFailed, nullptr,
                                nullptr);
 }

@@ -28,8 +28,12 @@ def main_window(program, name):
     with desktop.load_probe(os.environ["SPINE_LOAD_PROBE"]) as (probe_env, fd, loaded):
         process = desktop.start(program, name, {RUNTIME_FOLDER: "/srv/kept-as-is", **probe_env}, pass_fds=(fd,))
         try:
-            windows = desktop.wait_for_window(name, TITLE, process)
-            time.sleep(0.5)  # let any further window appear
+            wid = desktop.wait_for_window(name, TITLE, process)[0][0]
+            # Every window of a start is made before its first page commits;
+            # the round trip has the program's requests up to then made.
+            first_load = loaded("committed", 60)
+            check(first_load.endswith(" trellis://localhost/"), f"first page: {first_load!r}")
+            desktop.round_trip(name, wid)
             windows = desktop.top_level_windows(name)
             check(len(windows) == 1, f"expected exactly one top-level window, found {windows}")
             wid, title, *_ = windows[0]
@@ -53,9 +57,7 @@ def main_window(program, name):
             centre = ((desktop.SCREEN[0] - INNER[0]) // 2, (desktop.SCREEN[1] - INNER[1]) // 2)
             check(abs(x - centre[0]) <= TOLERANCE and abs(y - centre[1]) <= TOLERANCE,
                   f"position {x},{y}, expected about {centre[0]},{centre[1]}")
-            first_load = loaded("committed", 30)
-            check(first_load.endswith(" trellis://localhost/"), f"first page: {first_load!r}")
-            desktop.wait_until(lambda: desktop.focused_window(name) == wid, 5,
+            desktop.wait_until(lambda: desktop.focused_window(name) == wid, 30,
                                f"input focus on {desktop.focused_window(name):#x}, not on the window {wid:#x}")
 
             # Without a window manager the server applies the request as is;
@@ -64,12 +66,13 @@ def main_window(program, name):
             def held():
                 _, _, w, h = desktop.geometry(name, wid)
                 return w >= MINIMUM[0] and h >= MINIMUM[1]
-            desktop.wait_until(held, 5, f"resized to 800x600 it stayed at {desktop.geometry(name, wid)[2:]}, "
-                                        f"below {MINIMUM[0]}x{MINIMUM[1]}")
-            time.sleep(0.5)
+            desktop.wait_until(held, 30, f"resized to 800x600 it stayed at {desktop.geometry(name, wid)[2:]}, "
+                                         f"below {MINIMUM[0]}x{MINIMUM[1]}")
+            # And stays so once the program has handled all that the resize brought.
+            desktop.round_trip(name, wid)
             check(held(), f"after resizing to 800x600 it is {desktop.geometry(name, wid)[2:]}")
             desktop.xdotool(name, "windowsize", wid, 1600, 1000)
-            desktop.wait_until(lambda: desktop.geometry(name, wid)[2:] == (1600, 1000), 5,
+            desktop.wait_until(lambda: desktop.geometry(name, wid)[2:] == (1600, 1000), 30,
                                f"enlarging to 1600x1000 gave {desktop.geometry(name, wid)[2:]}")
 
             desktop.close(name, wid)

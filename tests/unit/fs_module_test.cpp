@@ -175,8 +175,9 @@ TEST_F(FsModuleTest, ManyConcurrentReadsAllComplete) {
     int right = 0;
     for (int i = 0; i < kReads; ++i) {
         trellis::Invocation call{"read_text_file", args, grants, {}, &scope_, site};
-        module_->invoke(call, [&](trellis::Result<nlohmann::json> r) {
+        module_->invoke(call, [&](trellis::Result<trellis::Answer> answer) {
             ++answered;
+            auto r = testing_support::valueOf(std::move(answer));
             right += r && r.value() == "first\r\nsecond\n";
         });
     }

@@ -12,6 +12,13 @@
 
 namespace testing_support {
 
+// The value a page gets for an answer: JSON text that a module wrote is read back.
+inline trellis::Result<nlohmann::json> valueOf(trellis::Result<trellis::Answer> answer) {
+    if (!answer) return std::move(answer).error();
+    if (auto* text = std::get_if<trellis::JsonText>(&answer.value())) return nlohmann::json::parse(text->text);
+    return std::get<nlohmann::json>(std::move(answer).value());
+}
+
 class ModuleRunner {
 public:
     ModuleRunner() {
@@ -35,7 +42,7 @@ public:
         const trellis::GrantMatches grants(std::span(&grant, 1));
         trellis::Invocation call{command, args, grants, {}, globalScope, site};
         std::optional<trellis::Result<nlohmann::json>> answer;
-        module.invoke(call, [&](trellis::Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
+        module.invoke(call, [&](trellis::Result<trellis::Answer> r) { answer.emplace(valueOf(std::move(r))); });
         const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
         while (!answer && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
         if (!answer) return trellis::Error{"no answer"};

@@ -4,7 +4,9 @@
 // that pages call on it. What a command may use of the shell comes with the
 // call (trellis/call_site.h).
 #include <functional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -19,8 +21,18 @@ class CallSite;
 class GrantMatches;
 struct ScopeLists;
 
+// JSON text a command wrote itself, handed to the page as it is: for results
+// whose JSON value would cost far more than their text (a file's bytes), or
+// that are JSON text already.
+struct JsonText {
+    std::string text;
+};
+
+// What a command answers: a JSON value, or its JSON text.
+using Answer = std::variant<nlohmann::json, JsonText>;
+
 // Answers one call; called exactly once, on the main thread.
-using Reply = std::function<void(Result<nlohmann::json>)>;
+using Reply = std::function<void(Result<Answer>)>;
 
 struct Invocation {
     std::string_view command;

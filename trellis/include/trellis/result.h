@@ -2,6 +2,7 @@
 // Errors are values inside the shell: a Result holds either a value or an Error.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -16,6 +17,17 @@ class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    // From what a value is made of, and from a result of it: a command's JSON
+    // value is its answer.
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Error> &&
+                 !std::is_same_v<std::remove_cvref_t<U>, Result> && std::is_constructible_v<T, U &&>)
+    Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    template <class U>
+        requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>)
+    Result(Result<U>&& other)
+        : state_(other ? decltype(state_)(std::in_place_index<0>, std::move(other).value())
+                       : decltype(state_)(std::in_place_index<1>, std::move(other).error())) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }

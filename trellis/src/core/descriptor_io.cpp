@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace trellis {
@@ -19,18 +21,28 @@ Result<UniqueFd> reopen(const OpenedPath& path, int flags, std::string_view what
     return fd;
 }
 
-Result<std::string> readWhole(const OpenedPath& path) {
+Result<std::string> readWhole(const OpenedPath& path, std::size_t maxBytes) {
     auto fd = TRELLIS_TRY(reopen(path, O_RDONLY, "open file"));
+    const auto tooLarge = [&] {
+        Error error = systemError("read file", path.location, EFBIG);
+        error.message += " (more than " + std::to_string(maxBytes) + " bytes)";
+        return error;
+    };
     std::string bytes;
     struct stat status {};
-    if (fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode))
+    if (fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge();
         bytes.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t count = read(fd.get(), chunk, sizeof chunk);
+        // One byte past the limit tells a source that goes on from one that ends there.
+        const std::size_t wanted = std::min(sizeof chunk, maxBytes + 1 - bytes.size());
+        const ssize_t count = read(fd.get(), chunk, wanted);
         if (count == 0) return bytes;
         if (count > 0) bytes.append(chunk, static_cast<std::size_t>(count));
         else if (errno != EINTR) return systemError("read file", path.location, errno);
+        if (bytes.size() > maxBytes) return tooLarge();
     }
 }
 

@@ -27,10 +27,16 @@ void dropLine(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The answer as the page gets it: JSON text a module wrote is handed on as it is.
+std::string answerText(Answer answer) {
+    if (auto* text = std::get_if<JsonText>(&answer)) return std::move(text->text);
+    return toText(std::get<nlohmann::json>(answer));
+}
+
 }  // namespace
 
 Reply MessageBridge::replyTo(Deliver deliver, DocumentId owner, bool mayPark) const {
-    return [deliver = std::move(deliver), owner, mayPark, channel = &channel_](Result<nlohmann::json> result) {
+    return [deliver = std::move(deliver), owner, mayPark, channel = &channel_](Result<Answer> result) {
         // A result that comes after its document has gone reaches no one:
         // neither the document shown now nor the channel.
         if (!channel->isOpen(owner)) return;
@@ -38,12 +44,14 @@ Reply MessageBridge::replyTo(Deliver deliver, DocumentId owner, bool mayPark) co
             deliver(toText({{"err", result.error().message}}));
             return;
         }
-        std::string text = toText(result.value());
+        std::string text = answerText(std::move(result).value());
         if (mayPark && text.size() > kChannelThreshold) {
             if (auto id = channel->park(owner, std::move(text))) deliver(nlohmann::json{{"channel", *id}}.dump());
             return;
         }
-        deliver("{\"ok\":" + text + "}");
+        // Wrapped with one copy at most: a result can be many megabytes.
+        text.insert(0, "{\"ok\":").push_back('}');
+        deliver(std::move(text));
     };
 }
 

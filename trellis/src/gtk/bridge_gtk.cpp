@@ -91,7 +91,14 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
         text.get(), shared ? unknown : view->origin, view->site.callSite(),
         [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
             std::string envelope) {
-            GObjectPtr<JSCValue> answer(jsc_value_new_string(jsContext.get(), envelope.c_str()));
+            // The engine copies the text: ours goes once the copy is made, not
+            // after the reply has been sent too (a result can be many megabytes).
+            auto owned = std::make_unique<std::string>(std::move(envelope));
+            const std::string& text = *owned;
+            BytesPtr bytes(g_bytes_new_with_free_func(text.data(), text.size(), destroyUserData<std::string>,
+                                                      giveUserData(std::move(owned))));
+            GObjectPtr<JSCValue> answer(jsc_value_new_string_from_bytes(jsContext.get(), bytes.get()));
+            bytes.reset();
             webkit_script_message_reply_return_value(reply.get(), answer.get());
         });
     return TRUE;

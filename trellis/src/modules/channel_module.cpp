@@ -9,14 +9,14 @@ namespace {
 class ChannelModule final : public CommandModule {
 public:
     explicit ChannelModule(ResultChannel& channel) : CommandModule(std::string(kChannelModuleName)) {
-        onSync("fetch", [&channel](const Invocation& call) -> Result<nlohmann::json> {
+        onSync("fetch", [&channel](const Invocation& call) -> Result<Answer> {
             // Ids are texts; any other value names nothing that waits.
             const nlohmann::json* given = argAt(call.args, "id");
             if (!given) return Error{"invalid args `id`: missing"};
             const std::string id = given->is_string() ? given->get<std::string>() : given->dump();
             auto payload = channel.take(call.site.document, id);
             if (!payload) return Error{"nothing waits in the channel under id " + id};
-            return nlohmann::json::parse(*payload);
+            return JsonText{std::move(*payload)};  // parked as the JSON text it was answered with
         });
     }
 };

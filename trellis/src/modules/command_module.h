@@ -14,7 +14,7 @@ namespace trellis {
 class CommandModule : public Module {
 public:
     using Handler = std::function<void(const Invocation&, Reply)>;
-    using SyncHandler = std::function<Result<nlohmann::json>(const Invocation&)>;
+    using SyncHandler = std::function<Result<Answer>(const Invocation&)>;
 
     explicit CommandModule(std::string name, std::string_view pageScript = {})
         : name_(std::move(name)), pageScript_(pageScript) {}

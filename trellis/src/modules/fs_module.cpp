@@ -12,6 +12,7 @@
 
 #include "trellis/call_site.h"
 #include "core/app_paths.h"
+#include "core/byte_array_text.h"
 #include "core/descriptor_io.h"
 #include "core/main_dispatch.h"
 #include "modules/args.h"
@@ -57,17 +58,18 @@ Result<OpenedPath> admittedPath(const Invocation& call) {
 
 bool validUtf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
-// Reads a file off the main thread; answers on it.
+// Reads a file off the main thread, where its answer's text is written too;
+// answers on the main thread.
 void readFile(const Invocation& call, Reply reply, bool asText) {
     auto named = namedPath(call);
     if (!named) return reply(named.error());
-    runOffMain<Result<nlohmann::json>>(
-        [named = std::move(named).value(), asText]() -> Result<nlohmann::json> {
+    runOffMain<Result<Answer>>(
+        [named = std::move(named).value(), asText]() -> Result<Answer> {
             auto path = TRELLIS_TRY(named.admitted());
             auto bytes = TRELLIS_TRY(readWhole(path));
-            if (!asText) return nlohmann::json(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            if (!asText) return JsonText{byteArrayText(bytes)};
             if (!validUtf8(bytes)) return Error{"file is not valid UTF-8: " + path.location.string()};
-            return nlohmann::json(std::move(bytes));
+            return JsonText{nlohmann::json(std::move(bytes)).dump()};
         },
         std::move(reply));
 }
