@@ -63,6 +63,7 @@ protected:
         platform_.appContext.config.identifier = kIdentifier;
         modules_.push_back(trellis::fsModule());
         modules_.push_back(trellis::makeChannelModule(channel_));
+        channel_.open(platform_.site.document);  // the calling document is shown
         fs::create_directories(data());
     }
 
