@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/bridge_texts.h"
+#include "core/json_depth.h"
 #include "core/page_call.h"
 #include "trellis/call_site.h"
 
@@ -31,6 +32,8 @@ void dropLine(std::string_view line) {
 
 Reply MessageBridge::replyTo(Deliver deliver, const CallSite* parkFor) const {
     return [deliver = std::move(deliver), parkFor, channel = &channel_](Result<nlohmann::json> result) {
+        if (result && valueNestsDeeperThan(result.value(), kMaxNesting))
+            result = Error{texts::fill(texts::kNestedTooDeep, "result")};
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
@@ -64,6 +67,10 @@ bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin
 
     // Whatever the channel hands out is large already; it never parks again.
     Reply reply = replyTo(std::move(deliver), call->identifier != kChannelFetchIdentifier ? &site : nullptr);
+    if (call->nestedTooDeep) {
+        reply(Error{texts::fill(texts::kNestedTooDeep, "call")});
+        return true;
+    }
     const std::string& label = site.window.label();
     auto grants = authority_.lookup(call->identifier, label, label, origin);
 
