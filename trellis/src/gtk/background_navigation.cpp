@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/transport_script.h"
 #include "gtk/bridge_gtk.h"
 #include "shell/asset_origin.h"
 
@@ -15,7 +16,6 @@ constexpr guint kLongestRetryPause = 8000;
 // Counted in a world of the shell's own, where no page script can stand in
 // for the frame list.
 constexpr const char* kCountFrames = "window.frames.length";
-constexpr const char* kShellWorld = "trellis";
 
 // Drops the last reference once the current signal emission is over.
 void releaseLater(GObjectPtr<WebKitWebView> view) {
@@ -76,8 +76,9 @@ gboolean BackgroundNavigation::onDecidePolicy(WebKitWebView* view, WebKitPolicyD
                      WEBKIT_URI_REQUEST(g_object_ref(webkit_navigation_action_get_request(action))))});
     GCancellable* cancellable = pending->cancellable.get();
     ++self->undecided_;
-    webkit_web_view_evaluate_javascript(view, kCountFrames, -1, kShellWorld, nullptr, cancellable,
-                                        &BackgroundNavigation::onFramesCounted, giveUserData(std::move(pending)));
+    webkit_web_view_evaluate_javascript(view, kCountFrames, -1, std::string(kShellWorldName).c_str(), nullptr,
+                                        cancellable, &BackgroundNavigation::onFramesCounted,
+                                        giveUserData(std::move(pending)));
     return TRUE;
 }
 

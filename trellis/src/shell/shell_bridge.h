@@ -20,14 +20,17 @@ public:
     const MessageBridge& bridge() const { return bridge_; }
     ResourceTable& resources() { return resources_; }
     ResultChannel& channel() { return channel_; }
-    // The transport script, then the modules' page scripts in order.
+    // The transport's page half, then the modules' page scripts in order.
     const std::vector<std::string>& pageScripts() const { return pageScripts_; }
+    // The transport's half that holds the invoke key, for the shell's own script world.
+    const std::string& shellWorldScript() const { return shellWorldScript_; }
 
 private:
     ResultChannel& channel_;
     MessageBridge bridge_;
     ResourceTable resources_;
     std::vector<std::string> pageScripts_;
+    std::string shellWorldScript_;
 };
 
 }  // namespace trellis
