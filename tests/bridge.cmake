@@ -13,8 +13,10 @@ add_test(NAME bridge_e2e_local_origin
   COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} local --harness --program $<TARGET_FILE:bridge_harness>)
 add_test(NAME bridge_e2e_reload_drops_what_the_page_made
   COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} reload --harness --program $<TARGET_FILE:bridge_harness>)
+add_test(NAME bridge_e2e_tampering_page
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} tamper --harness --program $<TARGET_FILE:bridge_harness>)
 set_tests_properties(bridge_e2e_remote_refusals bridge_e2e_hostile_messages bridge_e2e_local_origin
-  bridge_e2e_reload_drops_what_the_page_made
+  bridge_e2e_reload_drops_what_the_page_made bridge_e2e_tampering_page
   PROPERTIES TIMEOUT 150 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The whole program, in two flavours: (a) its cloud origin on a loopback test

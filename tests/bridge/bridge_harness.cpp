@@ -1,7 +1,8 @@
 // The shell with its real back end, modules and bridge, on one window whose
 // page a test chooses: a remote address, or a fixture folder served as the
 // shell's own origin. Used where the whole program's flavours cannot reach a
-// page, and as the program side of the bridge benchmark.
+// page, and as the program side of the bridge benchmark. Prints its invoke
+// key first, for tests that check no page or frame can learn it.
 //
 //   bridge_harness url <address>
 //   bridge_harness folder <fixture folder> [identifier granted to local pages of window "main"]...
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     auto builder = trellis::Builder::makeDefault();
+    // Tests look for the key in whatever pages and frames can see; the shell itself never tells it.
+    std::printf("invoke key: %s\n", builder.invokeKey().c_str());
+    std::fflush(stdout);
     for (auto make : {trellis::shellModule, trellis::notificationModule, trellis::dialogModule, trellis::fsModule,
                       trellis::deepLinkModule})
         if (!builder.addModule(make()).ok()) return 101;

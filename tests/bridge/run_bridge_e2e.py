@@ -6,9 +6,13 @@ refused with the exact text, and alert, confirm, a _blank link and a
 notification show nothing.
 local: the page is a fixture under the shell's own origin: granted commands are
 answered, file access is confined, unknown handlers and ungranted commands fail
-with their texts.
+with their texts; a frame of another origin in it, handed the invoke key, gets
+no call answered.
 reload: a page of the shell's own origin reloads itself: what its first
 document made (an image, a listener) is gone for the next one.
+tamper: a page of the shell's own origin replaces and watches globals and
+prototypes, then calls: the calls are answered and the key is nowhere in what
+the page saw.
 """
 import argparse
 import contextlib
@@ -42,9 +46,15 @@ class Server(http.server.ThreadingHTTPServer):
     def __init__(self, port, page, script):
         super().__init__(('127.0.0.1', port), Handler)
         self.page, self.script = page, script
-        self.results = None
+        self.frame = open(os.path.join(HERE, 'frame_page.html'), 'rb').read()
+        self.results = self.frame_results = None
+        self.results_text = ''
         self.requests = []
         self.done = threading.Event()
+        self.frame_done = threading.Event()
+        # The invoke key, where the program under test tells it ('' where it does not).
+        self.key = ''
+        self.key_known = threading.Event()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -56,7 +66,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith('/granted_identifiers.js'):
             body, kind = self.server.script, 'text/javascript'
         elif self.path.startswith('/frame'):
-            body, kind = b'<!doctype html><p>a frame</p>', 'text/html'
+            body, kind = self.server.frame, 'text/html'
+        elif self.path == '/key':
+            self.server.key_known.wait(30)
+            body, kind = self.server.key.encode(), 'text/plain'
         else:
             body, kind = self.server.page, 'text/html'
         self.send_response(200)
@@ -72,8 +85,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header('Access-Control-Allow-Origin', '*')
         self.end_headers()
         if self.path == '/results':
+            self.server.results_text = data.decode()
             self.server.results = json.loads(data)
             self.server.done.set()
+        elif self.path == '/frame-results':
+            self.server.frame_results = json.loads(data)
+            self.server.frame_done.set()
 
 
 def viewable_windows(display_name):
@@ -104,7 +121,7 @@ def expect_remote(results, check):
     for c in results['calls']:
         check.equal(c['cmd'], c.get('error'), f"Command {c['cmd']} not allowed by ACL")
     check.equal('exempt fetch', results['fetch'].get('error'), 'nothing waits in the channel under id 999')
-    check.equal('call with another key', results['wrongKey'], 'answered undefined')
+    check.equal('message handler reachable from the page', results['handlerReachable'], False)
     check.equal('arguments that are no object', results['nonObjectArgs'],
                 'rejected Command plugin:app|version not allowed by ACL')
     check.equal('empty identifier', results['emptyIdentifier'], 'rejected Command  not allowed by ACL')
@@ -115,7 +132,40 @@ def expect_remote(results, check):
     for c in results['hostile']:
         if not c['error'].endswith('not allowed by ACL'):
             check.failures.append(f"hostile call answered {c['error']!r}")
+    for c in results.get('deep', []):
+        check.equal(f"deep call {str(c['cmd'])[:40]}", c.get('error'), 'call nested deeper than 512 levels')
     del script
+
+
+def expect_frame(frame, check):
+    """A frame of another origin gets nothing answered, even with the key."""
+    if frame is None:
+        check.failures.append('no report from the frame of another origin')
+        return
+    check.equal('frame was handed the key', frame['keyKnown'], True)
+    check.equal('message handler in the frame', frame['handlerInFrame'], False)
+    check.equal('invoke in the frame', frame['invokeInFrame'], False)
+    check.equal("invoke of the frame's top document", frame['invokeOfTop'], False)
+    for way in ('direct', 'throughTop'):
+        if frame[way].startswith('answered'):
+            check.failures.append(f'a call of the frame ({way}) was answered: {frame[way]}')
+
+
+def expect_tamper(server, check, key, home):
+    """Calls still work after the page replaced what it can reach, and the key is in nothing it saw."""
+    results, seen = server.results['results'], server.results['seen']
+    check.equal('version', results['version'].get('value'), '0.1.0')
+    check.equal('refused', results['refused'].get('error'), 'Command plugin:window|set_title not allowed by ACL')
+    check.equal('home', results['home'].get('value'), home)
+    check.equal('no arguments', results['noArguments'].get('value'), '0.1.0')
+    check.equal('arguments with their own toJSON', results['ownToJSON'].get('value'), '0.1.0')
+    check.equal('result through the channel', results['channel'], {'length': 160 * 160 * 4, 'same': True})
+    if not any(s.startswith('Object.prototype.toJSON get') for s in seen):
+        check.failures.append('the toJSON hook never ran: the page saw nothing to look in')
+    check.equal('the harness told the key', len(key) > 0, True)
+    if key and key in server.results_text:
+        where = [s[:160] for s in seen if key in s]
+        check.failures.append(f'the page saw the invoke key: {where[:3]}')
 
 
 def expect_local(results, check, granted, app_data):
@@ -160,7 +210,7 @@ def expect_reload(results, check):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument('mode', choices=['remote', 'local', 'reload'])
+    p.add_argument('mode', choices=['remote', 'local', 'reload', 'tamper'])
     p.add_argument('--program', required=True)
     p.add_argument('--harness', action='store_true', help='the program is the bridge harness')
     p.add_argument('--port', type=int, default=0)
@@ -185,7 +235,8 @@ def main():
     script = open(os.path.join(HERE, 'granted_identifiers.js'), 'rb').read()
     server = Server(a.port, b'', script)
     origin = f'http://127.0.0.1:{server.server_address[1]}'
-    template = {'remote': 'remote_page.html', 'local': 'fixture/index.html', 'reload': 'reload_page.html'}[a.mode]
+    template = {'remote': 'remote_page.html', 'local': 'fixture/index.html', 'reload': 'reload_page.html',
+                'tamper': 'tampering_page.html'}[a.mode]
     page = open(os.path.join(HERE, template)).read()
     page = page.replace('@ORIGIN@', origin).replace('@RESULTS_URL@', origin + '/results')
     server.page = page.replace("params.get('flood') || 0", str(a.flood)).encode()
@@ -198,17 +249,29 @@ def main():
         folder = f'{home}/fixture'
         os.makedirs(folder)
         open(f'{folder}/index.html', 'wb').write(server.page)
-        args += ['folder', folder] + (RELOAD_GRANTS if a.mode == 'reload' else [])
+        args += ['folder', folder, 'plugin:path|resolve_directory'] + (RELOAD_GRANTS if a.mode == 'reload' else [])
+        if a.mode == 'tamper':
+            args += ['plugin:app|version', 'plugin:image|new', 'plugin:image|rgba']
+    if not a.harness:
+        server.key_known.set()  # the program tells no one its key
 
     xvfb = contextlib.ExitStack()  # closed below, once the program has ended
     env['DISPLAY'] = display = xvfb.enter_context(desktop.xvfb())
     program = None
     check = Check()
     try:
-        program = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        program = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         errors = []
         reader = threading.Thread(target=lambda: errors.append(program.stderr.read().decode(errors='replace')))
         reader.start()
+
+        def read_key():
+            for line in program.stdout:
+                if line.startswith(b'invoke key: '):
+                    server.key = line.decode().split(': ', 1)[1].strip()
+                    server.key_known.set()
+            server.key_known.set()
+        threading.Thread(target=read_key, daemon=True).start()
         if not server.done.wait(a.timeout):
             print('no results from the page within the time limit', file=sys.stderr)
             return 1
@@ -223,10 +286,15 @@ def main():
             time.sleep(1.5)  # time for a dialog, window or browser to appear, if any would
             check.equal('viewable windows', len(viewable_windows(display)), 1)
             check.equal('link opened', [r for r in server.requests if 'opened-by-link' in r], [])
+        elif a.mode == 'local':
+            expect_local(results, check, a.granted, app_data)
+            if a.harness:  # the program's own policy keeps frames of that origin out of its page
+                server.frame_done.wait(a.timeout)
+                expect_frame(server.frame_results, check)
         elif a.mode == 'reload':
             expect_reload(results, check)
         else:
-            expect_local(results, check, a.granted, app_data)
+            expect_tamper(server, check, server.key, home)
         if program.poll() is not None:
             check.failures.append('the program did not keep running')
     finally:

@@ -210,6 +210,23 @@ TEST(ChannelModule, HandsOutEachParkedResultOnce) {
     EXPECT_FALSE(runner.run(*channel, "fetch", {{"id", id}})) << "handed out once";
 }
 
+TEST(ChannelModule, AnIdThatIsNoTextNamesNothingAndIsNeverWrittenOut) {
+    ModuleRunner runner;
+    trellis::ResultChannel parked;
+    auto channel = trellis::makeChannelModule(parked);
+    const std::string id = parked.park(&runner.platform.site, "1");
+    const std::pair<nlohmann::json, const char*> rows[] = {
+        {999, "999"},
+        {true, "true"},
+        {nlohmann::json::array({id}), "array"},
+        {nlohmann::json{{"id", id}}, "object"},
+    };
+    for (const auto& [given, named] : rows)
+        EXPECT_EQ(errorOf(runner.run(*channel, "fetch", {{"id", given}})),
+                  std::string("nothing waits in the channel under id ") + named);
+    EXPECT_TRUE(runner.run(*channel, "fetch", {{"id", id}})) << "still waiting for its text id";
+}
+
 TEST(MenuModule, BuildsMenusAndPopsThemUp) {
     ModuleRunner runner;
     auto menu = coreModule("menu");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/bridge_texts.h"
+#include "core/json_depth.h"
 #include "core/message_bridge.h"
 #include "unit/fake_platform.h"
 
@@ -40,10 +41,16 @@ public:
     void invoke(const trellis::Invocation& call, trellis::Reply reply) override {
         calls.push_back(std::string(call.command));
         grantsSeen = call.grants.size();
+        if (nextResult) {
+            reply(std::move(*nextResult));
+            nextResult.reset();
+            return;
+        }
         reply(nlohmann::json{{"ran", call.command}, {"args", call.args}});
     }
     std::vector<std::string> calls;
     std::size_t grantsSeen = 0;
+    std::optional<nlohmann::json> nextResult;  // answers the next call instead of the echo
 
 private:
     std::string name_;
@@ -83,7 +90,7 @@ protected:
             if (reply.contains("err")) out.error = reply["err"];
             if (reply.contains("channel")) out.parked = reply["channel"];
         });
-        EXPECT_EQ(delivered, out.replied) << message;
+        EXPECT_EQ(delivered, out.replied) << message.substr(0, 200);
         return out;
     }
 
@@ -251,6 +258,97 @@ TEST_F(BridgeTest, LargeResultsWaitInTheChannelExceptWhatTheChannelHandsOut) {
 TEST_F(BridgeTest, OddUnicodeInIdentifiersIsEchoedAsSent) {
     auto out = call("{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"plugin:\u00e9\\ud83d\\ude00|x\"}", kCloud);
     EXPECT_EQ(out.error, "Command plugin:\u00e9\U0001F600|x not allowed by ACL");
+}
+
+// depth levels of arrays or of objects around inner, as JSON text.
+std::string nested(std::size_t depth, bool objects, std::string_view inner = "1") {
+    std::string text;
+    text.reserve(depth * 6 + inner.size());
+    for (std::size_t i = 0; i < depth; ++i) text += objects ? "{\"a\":" : "[";
+    text += inner;
+    text.append(depth, objects ? '}' : ']');
+    return text;
+}
+
+// Writing, copying or comparing a value recurses once per level: a call or a
+// result nested past the limit is refused whole, before any of that.
+TEST_F(BridgeTest, NothingNestedPastTheLimitGoesThroughTheBridge) {
+    constexpr std::size_t kDeep = 100'000;
+    const std::string key = nlohmann::json(kKey).dump();
+    const std::string tooDeep = trellis::texts::fill(trellis::texts::kNestedTooDeep, "call");
+    ASSERT_EQ(tooDeep, "call nested deeper than " + std::to_string(trellis::kMaxNesting) + " levels");
+    const std::string fetch = nlohmann::json(trellis::kChannelFetchIdentifier).dump();
+    auto keyed = [&](const std::string& cmd, const std::string& args) {
+        return "{\"key\":" + key + ",\"cmd\":" + cmd + ",\"args\":" + args + "}";
+    };
+    // Brackets inside strings, behind escaped quotes and backslashes, nest nothing.
+    const std::string bracketsInText =
+        nlohmann::json{{"s", "\\\"" + std::string(kDeep, '[')}, {"t", std::string(kDeep, '{') + "\\"}}.dump();
+    enum class Expect { Answered, TooDeep, Malformed, WrongKey };
+    const struct {
+        const char* name;
+        std::string message;
+        Expect expect;
+        const char* page = kAsset;
+    } rows[] = {
+        {"identifier: arrays", keyed(nested(kDeep, false), "{}"), Expect::TooDeep},
+        {"identifier: objects", keyed(nested(kDeep, true), "{}"), Expect::TooDeep},
+        {"arguments: arrays", keyed("\"plugin:dialog|message\"", nested(kDeep, false)), Expect::TooDeep},
+        {"arguments: objects", keyed("\"plugin:dialog|message\"", nested(kDeep, true)), Expect::TooDeep},
+        {"arguments: objects, remote page", keyed("\"plugin:dialog|message\"", nested(kDeep, true)), Expect::TooDeep,
+         kCloud},
+        {"fetch id: arrays", keyed(fetch, "{\"id\":" + nested(kDeep, false) + "}"), Expect::TooDeep},
+        {"fetch id: objects", keyed(fetch, "{\"id\":" + nested(kDeep, true) + "}"), Expect::TooDeep},
+        {"key after the nesting", "{\"cmd\":" + nested(kDeep, false) + ",\"key\":" + key + "}", Expect::Malformed},
+        {"no key", "{\"cmd\":" + nested(kDeep, true) + "}", Expect::Malformed},
+        {"unclosed", std::string(kDeep, '['), Expect::Malformed},
+        {"wrong key", "{\"key\":\"x\",\"cmd\":" + nested(kDeep, false) + "}", Expect::WrongKey},
+        {"at the limit", keyed("\"plugin:dialog|message\"", nested(trellis::kMaxNesting - 1, true)), Expect::Answered},
+        {"one past the limit", keyed("\"plugin:dialog|message\"", nested(trellis::kMaxNesting, false)), Expect::TooDeep},
+        {"brackets in texts", keyed("\"plugin:dialog|message\"", bracketsInText), Expect::Answered},
+    };
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        auto out = call(row.message, row.page);
+        const std::string err = testing::internal::GetCapturedStderr();
+        switch (row.expect) {
+            case Expect::Answered:
+                EXPECT_TRUE(out.value) << row.name << ": " << out.error;
+                break;
+            case Expect::TooDeep:
+                EXPECT_EQ(out.error, tooDeep) << row.name;
+                break;
+            case Expect::Malformed:
+            case Expect::WrongKey:
+                EXPECT_FALSE(out.replied) << row.name;
+                EXPECT_EQ(err, std::string(row.expect == Expect::Malformed ? trellis::texts::kMalformedCallLine
+                                                                           : trellis::texts::kKeyMismatchLine) +
+                                   "\n")
+                    << row.name;
+                break;
+        }
+    }
+    EXPECT_EQ(dialog_.calls.size(), 2u) << "only the calls within the limit reached the module";
+    EXPECT_TRUE(channel_.calls.empty());
+
+    const std::string resultTooDeep = trellis::texts::fill(trellis::texts::kNestedTooDeep, "result");
+    const struct {
+        const char* name;
+        std::string result;
+        bool answered;
+    } results[] = {
+        {"result: arrays", nested(kDeep, false), false},
+        {"result: objects", nested(kDeep, true), false},
+        {"result at the limit", nested(trellis::kMaxNesting, true), true},
+        {"result one past the limit", nested(trellis::kMaxNesting + 1, false), false},
+    };
+    for (const auto& row : results) {
+        dialog_.nextResult = nlohmann::json::parse(row.result);
+        auto out = call(message("plugin:dialog|message"), kAsset);
+        EXPECT_EQ(out.value.has_value(), row.answered) << row.name;
+        EXPECT_EQ(out.error, row.answered ? "" : resultTooDeep) << row.name;
+    }
+    EXPECT_TRUE(call(message("plugin:dialog|message"), kAsset).value) << "the bridge goes on answering";
 }
 
 TEST(BridgeTexts, FillReplacesThePlaceholderWithTheValueAsSent) {

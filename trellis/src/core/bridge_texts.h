@@ -13,6 +13,8 @@ inline constexpr std::string_view kCommandNotFound = "Command {} not found";    
 inline constexpr std::string_view kArgsNotAnObject = "invalid args for {}: expected an object";  // identifier
 inline constexpr std::string_view kForbiddenPath = "forbidden path: {}";               // path as sent
 inline constexpr std::string_view kNotOnThisPlatform = "{} is not available on this platform";  // identifier
+inline constexpr std::string_view kNestedTooDeep = "{} nested deeper than 512 levels";  // "call" or "result";
+                                                                                        // kMaxNesting levels
 
 // Standard-error lines; neither shows the key nor the payload.
 inline constexpr std::string_view kKeyMismatchLine = "trellis: dropped a page call that carried a wrong invoke key";

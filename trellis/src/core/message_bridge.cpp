@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/bridge_texts.h"
+#include "core/json_depth.h"
 #include "core/page_call.h"
 #include "trellis/call_site.h"
 
@@ -40,6 +41,10 @@ Reply MessageBridge::replyTo(Deliver deliver, DocumentId owner, bool mayPark) co
         // A result that comes after its document has gone reaches no one:
         // neither the document shown now nor the channel.
         if (!channel->isOpen(owner)) return;
+        if (result)
+            if (const auto* value = std::get_if<nlohmann::json>(&result.value());
+                value && valueNestsDeeperThan(*value, kMaxNesting))
+                result = Error{texts::fill(texts::kNestedTooDeep, "result")};
         if (!result) {
             deliver(toText({{"err", result.error().message}}));
             return;
@@ -75,6 +80,10 @@ bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin
 
     // Whatever the channel hands out is large already; it never parks again.
     Reply reply = replyTo(std::move(deliver), site.document, call->identifier != kChannelFetchIdentifier);
+    if (call->nestedTooDeep) {
+        reply(Error{texts::fill(texts::kNestedTooDeep, "call")});
+        return true;
+    }
     const std::string& label = site.window.label();
     auto grants = authority_.lookup(call->identifier, label, label, origin);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/json_depth.h"
+
 namespace trellis {
 namespace {
 
@@ -29,10 +31,15 @@ bool takeLiteral(std::string_view& rest, std::string_view literal) {
     return true;
 }
 
-// {"key":"K","cmd":"C","args":A}, as JSON.stringify writes the transport's call.
-std::optional<PageCall> readTransportShape(std::string_view rest) {
+// {"key":"K", with a plain key, as the transport begins every call.
+std::optional<std::string_view> takeTransportKey(std::string_view& rest) {
     if (!takeLiteral(rest, R"({"key":")")) return std::nullopt;
-    auto key = takePlainString(rest);
+    return takePlainString(rest);
+}
+
+// {"key":"K","cmd":"C","args":A}, as the transport writes a call.
+std::optional<PageCall> readTransportShape(std::string_view rest) {
+    auto key = takeTransportKey(rest);
     if (!key || !takeLiteral(rest, R"(,"cmd":")")) return std::nullopt;
     auto cmd = takePlainString(rest);
     if (!cmd || !takeLiteral(rest, R"(,"args":)") || !rest.ends_with('}')) return std::nullopt;
@@ -45,9 +52,14 @@ std::optional<PageCall> readTransportShape(std::string_view rest) {
     return call;
 }
 
-}  // namespace
+// The key at the front of a message too deep to parse.
+std::optional<PageCall> readTooDeep(std::string_view rest) {
+    auto key = takeTransportKey(rest);
+    if (!key) return std::nullopt;
+    return PageCall{std::string(*key), {}, nlohmann::json::object(), /*nestedTooDeep=*/true};
+}
 
-std::optional<PageCall> readPageCallFully(std::string_view text) {
+std::optional<PageCall> readWhole(std::string_view text) {
     auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!message.is_object()) return std::nullopt;
     auto key = message.find("key");
@@ -59,9 +71,17 @@ std::optional<PageCall> readPageCallFully(std::string_view text) {
     return call;
 }
 
+}  // namespace
+
+std::optional<PageCall> readPageCallFully(std::string_view text) {
+    if (textNestsDeeperThan(text, kMaxNesting)) return readTooDeep(text);
+    return readWhole(text);
+}
+
 std::optional<PageCall> readPageCall(std::string_view text) {
+    if (textNestsDeeperThan(text, kMaxNesting)) return readTooDeep(text);
     if (auto call = readTransportShape(text)) return call;
-    return readPageCallFully(text);
+    return readWhole(text);
 }
 
 }  // namespace trellis

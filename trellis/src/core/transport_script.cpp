@@ -7,33 +7,66 @@
 namespace trellis {
 namespace {
 
-// Everything the transport needs is taken at document start, before any page
-// script could replace it. The key stays inside the closure.
-constexpr std::string_view kTemplate = R"JS((function () {
-  'use strict';
-  const key = @KEY@;
-  const fetchCommand = @FETCH@;
-  const handler = window.webkit.messageHandlers[@HANDLER@];
-  const post = handler.postMessage.bind(handler);
-  const stringify = JSON.stringify, parse = JSON.parse, P = Promise;
-  const then = P.prototype.then, rejected = P.reject.bind(P);
-  // One promise from the post to the page: the reply settles it directly.
-  function settle(text) {
-    if (typeof text !== 'string') return new P(function () {});  // a dropped call: no answer ever comes
-    const reply = parse(text);
-    if ('err' in reply) throw reply.err;
-    if ('channel' in reply) return invoke(fetchCommand, { id: reply.channel });
-    return reply.ok;
-  }
-  function failed(e) { throw String(e && e.message || e); }
-  function invoke(cmd, args) {
-    let text;
-    try {
-      text = stringify({ key: key, cmd: cmd, args: args === undefined ? {} : args });
-    } catch (e) {
-      return rejected(String(e));
+// Both halves start with the document, before any script of the page, in
+// whichever order the engine runs the worlds: the second hands the first a
+// node that no page script can reach, and the halves talk through events on it.
+constexpr std::string_view kMeet = R"JS(
+  function meet(talk) {
+    const own = document.createElement('span');
+    if (!document.dispatchEvent(new MouseEvent('trellis-hello', { cancelable: true, relatedTarget: own }))) {
+      talk(own);
+      return;
     }
-    return then.call(post(text), settle, failed);
+    document.addEventListener('trellis-hello', function hello(event) {
+      event.preventDefault();
+      document.removeEventListener('trellis-hello', hello, true);
+      talk(event.relatedTarget);
+    }, true);
+  }
+)JS";
+
+// Whatever a call uses is taken at document start: a page may replace any
+// global or prototype member later, and sees only its own command and
+// arguments. Each call goes across as "<number> <members>" and comes back as
+// [number, reply], or as [number] for a call the shell dropped, which is
+// never answered.
+constexpr std::string_view kPageHalf = R"JS((function () {
+  'use strict';
+  const apply = Reflect.apply, stringify = JSON.stringify, parse = JSON.parse, P = Promise, toText = String;
+  const rejected = P.reject.bind(P), hasOwn = Object.prototype.hasOwnProperty;
+  const dispatch = EventTarget.prototype.dispatchEvent, CallEvent = CustomEvent;
+  const detailOf = Reflect.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
+  const fetchMembers = @FETCH@;
+  const pending = { __proto__: null };
+  let node = null, last = 0;
+@MEET@
+  meet(function (peer) {
+    node = peer;
+    node.addEventListener('trellis-reply', function (event) {
+      const reply = parse(apply(detailOf, event, []));
+      const settle = pending[reply[0]];
+      delete pending[reply[0]];
+      if (reply.length > 1) settle(reply[1]);
+    });
+  });
+  function send(members, resolve, reject) {
+    const number = ++last;
+    pending[number] = function (reply) {
+      if (apply(hasOwn, reply, ['err'])) reject(reply.err);
+      else if (apply(hasOwn, reply, ['channel'])) send(fetchMembers + stringify(reply.channel) + '}', resolve, reject);
+      else resolve(reply.ok);
+    };
+    apply(dispatch, node, [new CallEvent('trellis-call', { __proto__: null, detail: number + ' ' + members })]);
+  }
+  function invoke(cmd, args) {
+    let members;
+    try {
+      const cmdText = stringify(cmd), argsText = args === undefined ? '{}' : stringify(args);
+      members = (cmdText === undefined ? '' : ',"cmd":' + cmdText) + (argsText === undefined ? '' : ',"args":' + argsText);
+    } catch (e) {
+      return rejected(toText(e));
+    }
+    return new P(function (resolve, reject) { send(members, resolve, reject); });
   }
   Object.defineProperty(window, '__TRELLIS__', {
     value: Object.freeze({ invoke: invoke }), writable: false, configurable: false, enumerable: false
@@ -41,17 +74,48 @@ constexpr std::string_view kTemplate = R"JS((function () {
 })();
 )JS";
 
-void replace(std::string& text, std::string_view mark, const std::string& value) {
+constexpr std::string_view kShellHalf = R"JS((function () {
+  'use strict';
+  const head = @HEAD@;
+  const handler = window.webkit.messageHandlers[@HANDLER@];
+@MEET@
+  meet(function (node) {
+    function answer(number, reply) {
+      node.dispatchEvent(new CustomEvent('trellis-reply', { detail: '[' + number + (reply === undefined ? '' : ',' + reply) + ']' }));
+    }
+    node.addEventListener('trellis-call', function (event) {
+      const text = event.detail, space = text.indexOf(' '), number = text.slice(0, space);
+      handler.postMessage(head + text.slice(space + 1) + '}').then(function (reply) {
+        answer(number, typeof reply === 'string' ? reply : undefined);
+      }, function (e) {
+        answer(number, JSON.stringify({ err: String(e && e.message || e) }));
+      });
+    });
+  });
+})();
+)JS";
+
+void replace(std::string& text, std::string_view mark, std::string_view value) {
     text.replace(text.find(mark), mark.size(), value);
 }
 
+std::string scriptLiteral(const std::string& text) { return nlohmann::json(text).dump(); }
+
 }  // namespace
 
-std::string transportScript(std::string_view invokeKey) {
-    std::string script(kTemplate);
-    replace(script, "@KEY@", nlohmann::json(std::string(invokeKey)).dump());
-    replace(script, "@FETCH@", nlohmann::json(std::string(kChannelFetchIdentifier)).dump());
-    replace(script, "@HANDLER@", nlohmann::json(std::string(kMessageHandlerName)).dump());
+std::string transportPageScript() {
+    std::string script(kPageHalf);
+    replace(script, "@MEET@", kMeet);
+    replace(script, "@FETCH@",
+            scriptLiteral(",\"cmd\":" + scriptLiteral(std::string(kChannelFetchIdentifier)) + ",\"args\":{\"id\":"));
+    return script;
+}
+
+std::string transportShellScript(std::string_view invokeKey) {
+    std::string script(kShellHalf);
+    replace(script, "@MEET@", kMeet);
+    replace(script, "@HEAD@", scriptLiteral("{\"key\":" + scriptLiteral(std::string(invokeKey))));
+    replace(script, "@HANDLER@", scriptLiteral(std::string(kMessageHandlerName)));
     return script;
 }
 

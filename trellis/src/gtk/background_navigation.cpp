@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/network_failure.h"
+#include "core/transport_script.h"
 #include "gtk/bridge_gtk.h"
 #include "shell/asset_origin.h"
 
@@ -16,7 +17,6 @@ constexpr guint kLongestRetryPause = 8000;
 
 // The top document's reports arrive in a world of the shell's own, where page
 // script can neither remove the listeners nor post in their name.
-constexpr const char* kShellWorld = "trellis";
 constexpr const char* kReportHandler = "trellisNavigation";
 
 // Runs before the document's own scripts, so its listener comes first. Posts
@@ -75,12 +75,13 @@ void BackgroundNavigation::watch(WebKitWebView* shown, std::chrono::milliseconds
     const std::string source = reportScript();
     WebKitUserScript* script =
         webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kShellWorld, nullptr, nullptr);
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, std::string(kShellWorldName).c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
     const std::string signal = std::string("script-message-received::") + kReportHandler;
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(&BackgroundNavigation::onReported), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(manager, kReportHandler, kShellWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kReportHandler,
+                                                                       std::string(kShellWorldName).c_str());
     g_signal_connect(shown_, "decide-policy", G_CALLBACK(&BackgroundNavigation::onDecidePolicy), this);
     g_signal_connect(shown_, "load-changed", G_CALLBACK(&BackgroundNavigation::onShownLoadChanged), this);
     g_signal_connect(shown_, "web-process-terminated", G_CALLBACK(&BackgroundNavigation::onTerminated), this);

@@ -116,13 +116,17 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
     g_object_set_data(G_OBJECT(manager), kManagerTaken, GINT_TO_POINTER(1));
     auto owned = std::make_unique<ViewBridge>(bridge, platform, window, webView);
     ViewBridge* view = owned.get();
-    for (const auto& source : bridge.pageScripts()) {
-        WebKitUserScript* script =
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    const std::string shellWorld(kShellWorldName);
+    auto add = [manager](WebKitUserScript* script) {
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
-    }
+    };
+    for (const auto& source : bridge.pageScripts())
+        add(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    add(webkit_user_script_new_for_world(bridge.shellWorldScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shellWorld.c_str(), nullptr,
+                                         nullptr));
     g_object_set_data_full(G_OBJECT(webView), kViewBridgeKey, giveUserData(std::move(owned)),
                            destroyUserData<ViewBridge>);
     const std::string signal = "script-message-with-reply-received::" + std::string(kMessageHandlerName);
@@ -130,8 +134,9 @@ void installBridge(WebKitWebView* webView, PlatformWindow& window, ShellBridge& 
     g_signal_connect(webView, "load-changed", G_CALLBACK(onLoadChanged), view);
     g_signal_connect(webView, "load-failed", G_CALLBACK(onLoadFailed), view);
     g_signal_connect(webView, "notify::uri", G_CALLBACK(onUriChanged), view);
+    // Only the shell's world has the handler: no frame's page script can post to it.
     webkit_user_content_manager_register_script_message_handler_with_reply(
-        manager, std::string(kMessageHandlerName).c_str(), nullptr);
+        manager, std::string(kMessageHandlerName).c_str(), shellWorld.c_str());
 }
 
 }  // namespace trellis

@@ -6,8 +6,8 @@
 namespace trellis {
 namespace {
 
-std::vector<std::string> pageScriptsOf(const ModuleList& modules, const std::string& invokeKey) {
-    std::vector<std::string> scripts{transportScript(invokeKey)};
+std::vector<std::string> pageScriptsOf(const ModuleList& modules) {
+    std::vector<std::string> scripts{transportPageScript()};
     for (const auto& module : modules)
         if (!module->pageScript().empty()) scripts.emplace_back(module->pageScript());
     return scripts;
@@ -20,7 +20,7 @@ ShellBridge::ShellBridge(const AppContext& context, const ModuleList& modules, s
     : modules_(modules),
       channel_(channel),
       bridge_(context.permissionAuthority, modules, invokeKey, assetOriginRules(context), channel),
-      pageScripts_(pageScriptsOf(modules, invokeKey)) {}
+      pageScripts_(pageScriptsOf(modules)), shellWorldScript_(transportShellScript(invokeKey)) {}
 
 DocumentId ShellBridge::openDocument() {
     const DocumentId document{++lastDocument_};

@@ -19,8 +19,10 @@ public:
     ShellBridge(const AppContext& context, const ModuleList& modules, std::string invokeKey, ResultChannel& channel);
 
     const MessageBridge& bridge() const { return bridge_; }
-    // The transport script, then the modules' page scripts in order.
+    // The transport's page half, then the modules' page scripts in order.
     const std::vector<std::string>& pageScripts() const { return pageScripts_; }
+    // The transport's half that holds the invoke key, for the shell's own script world.
+    const std::string& shellWorldScript() const { return shellWorldScript_; }
 
     // A document is shown in a web view: its identity, new to the process;
     // results may wait in the channel for it.
@@ -36,6 +38,7 @@ private:
     MessageBridge bridge_;
     std::vector<std::string> pageScripts_;
     std::uint64_t lastDocument_ = 0;
+    std::string shellWorldScript_;
 };
 
 }  // namespace trellis
