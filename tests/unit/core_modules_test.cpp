@@ -214,7 +214,8 @@ TEST(ChannelModule, AnIdThatIsNoTextNamesNothingAndIsNeverWrittenOut) {
     ModuleRunner runner;
     trellis::ResultChannel parked;
     auto channel = trellis::makeChannelModule(parked);
-    const std::string id = parked.park(&runner.platform.site, "1");
+    parked.open(runner.platform.site.document);
+    const std::string id = parked.park(runner.platform.site.document, "1").value();
     const std::pair<nlohmann::json, const char*> rows[] = {
         {999, "999"},
         {true, "true"},
