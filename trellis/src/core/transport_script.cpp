@@ -29,13 +29,15 @@ constexpr std::string_view kMeet = R"JS(
 // global or prototype member later, and sees only its own command and
 // arguments. Each call goes across as "<number> <members>" and comes back as
 // [number, reply], or as [number] for a call the shell dropped, which is
-// never answered.
+// never answered. One event object carries every call: the other half only
+// reads it, so no dispatch of it is ever under way when the next call starts.
 constexpr std::string_view kPageHalf = R"JS((function () {
   'use strict';
   const apply = Reflect.apply, stringify = JSON.stringify, parse = JSON.parse, P = Promise, toText = String;
   const rejected = P.reject.bind(P), hasOwn = Object.prototype.hasOwnProperty;
-  const dispatch = EventTarget.prototype.dispatchEvent, CallEvent = CustomEvent;
+  const dispatch = EventTarget.prototype.dispatchEvent, initCall = CustomEvent.prototype.initCustomEvent;
   const detailOf = Reflect.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
+  const callEvent = new CustomEvent('trellis-call');
   const fetchMembers = @FETCH@;
   const pending = { __proto__: null };
   let node = null, last = 0;
@@ -56,7 +58,8 @@ constexpr std::string_view kPageHalf = R"JS((function () {
       else if (apply(hasOwn, reply, ['channel'])) send(fetchMembers + stringify(reply.channel) + '}', resolve, reject);
       else resolve(reply.ok);
     };
-    apply(dispatch, node, [new CallEvent('trellis-call', { __proto__: null, detail: number + ' ' + members })]);
+    apply(initCall, callEvent, ['trellis-call', false, false, number + ' ' + members]);
+    apply(dispatch, node, [callEvent]);
   }
   function invoke(cmd, args) {
     let members;
@@ -80,8 +83,20 @@ constexpr std::string_view kShellHalf = R"JS((function () {
   const handler = window.webkit.messageHandlers[@HANDLER@];
 @MEET@
   meet(function (node) {
+    // One event object carries the replies, or a new one while it is under way
+    // (the page's code runs while a reply settles its promise).
+    const replyEvent = new CustomEvent('trellis-reply');
+    let replying = false;
     function answer(number, reply) {
-      node.dispatchEvent(new CustomEvent('trellis-reply', { detail: '[' + number + (reply === undefined ? '' : ',' + reply) + ']' }));
+      const detail = '[' + number + (reply === undefined ? '' : ',' + reply) + ']';
+      if (replying) {
+        node.dispatchEvent(new CustomEvent('trellis-reply', { detail: detail }));
+        return;
+      }
+      replying = true;
+      replyEvent.initCustomEvent('trellis-reply', false, false, detail);
+      node.dispatchEvent(replyEvent);
+      replying = false;
     }
     node.addEventListener('trellis-call', function (event) {
       const text = event.detail, space = text.indexOf(' '), number = text.slice(0, space);
