@@ -145,9 +145,10 @@ namespace trellis {
 
 void noteServedDocument(WebKitWebView* webView, const char* uri) {
     auto* view = static_cast<ViewBridge*>(g_object_get_data(G_OBJECT(webView), kViewBridgeKey));
-    // Only the main resource is requested under the address the view is loading.
-    const std::string_view loading = uriOf(webView);
-    if (view && uri && loading.substr(0, loading.find('#')) == uri) view->shown.servedByAssetScheme(uri);
+    // Only the main resource is requested under the address the view is
+    // loading; either may carry the fragment of the address.
+    const auto withoutFragment = [](std::string_view address) { return address.substr(0, address.find('#')); };
+    if (view && uri && withoutFragment(uriOf(webView)) == withoutFragment(uri)) view->shown.servedByAssetScheme(uri);
 }
 
 void detachBridge(WebKitWebView* webView) {
