@@ -22,14 +22,13 @@ constexpr const char* kViewBridgeKey = "trellis-bridge";
 // One web view's end of the bridge.
 struct ViewBridge {
     ViewBridge(ShellBridge& shell, Platform& platform, PlatformWindow& window, WebKitWebView* webView)
-        : bridge(shell.bridge()), site(shell, platform, window), webView(webView),
+        : bridge(shell.bridge()), site(shell, platform, window),
           manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))),
           shown([](std::string_view uri) { return isAssetOrigin(uri); }) {}
     ~ViewBridge() { g_signal_handlers_disconnect_by_data(manager.get(), this); }
 
     const MessageBridge& bridge;
     ViewSite site;  // what every call of the shown document brings its module
-    WebKitWebView* webView;
     GObjectPtr<WebKitUserContentManager> manager;
     ShownDocument shown;
     CallerOrigin origin = CallerOrigin::remote({});  // of the shown document, for all of its calls
