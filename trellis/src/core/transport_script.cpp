@@ -77,6 +77,9 @@ constexpr std::string_view kPageHalf = R"JS((function () {
 })();
 )JS";
 
+// The half that holds the key, in the shell's own world: it puts the key's
+// member, {"key":"...", in front of the page's members, posts the text, and
+// hands back only the reply. No page script reaches anything it holds.
 constexpr std::string_view kShellHalf = R"JS((function () {
   'use strict';
   const head = @HEAD@;
