@@ -72,16 +72,15 @@ void BackgroundNavigation::watch(WebKitWebView* shown, std::chrono::milliseconds
     hold_ = static_cast<guint>(hold.count());
     enableNavigationEvents(shown_);
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(shown_);
-    const std::string source = reportScript();
+    const std::string world(kShellWorldName), source = reportScript();
     WebKitUserScript* script =
         webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, std::string(kShellWorldName).c_str(), nullptr, nullptr);
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
     const std::string signal = std::string("script-message-received::") + kReportHandler;
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(&BackgroundNavigation::onReported), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(manager, kReportHandler,
-                                                                       std::string(kShellWorldName).c_str());
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kReportHandler, world.c_str());
     g_signal_connect(shown_, "decide-policy", G_CALLBACK(&BackgroundNavigation::onDecidePolicy), this);
     g_signal_connect(shown_, "load-changed", G_CALLBACK(&BackgroundNavigation::onShownLoadChanged), this);
     g_signal_connect(shown_, "web-process-terminated", G_CALLBACK(&BackgroundNavigation::onTerminated), this);
