@@ -15,8 +15,15 @@ add_test(NAME bridge_e2e_reload_drops_what_the_page_made
   COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} reload --harness --program $<TARGET_FILE:bridge_harness>)
 add_test(NAME bridge_e2e_tampering_page
   COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} tamper --harness --program $<TARGET_FILE:bridge_harness>)
+# Drives the harness's web view from inside the process, as the engine's
+# embedder may: reloads raced by script evaluation.
+add_library(reload_race_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/bridge/reload_race_module.cpp)
+target_link_libraries(reload_race_module PRIVATE PkgConfig::WEBKIT)
+add_test(NAME bridge_e2e_interrupted_reload_keeps_grants
+  COMMAND ${SYSTEM_PYTHON3} ${BRIDGE_E2E} reload-race --harness --program $<TARGET_FILE:bridge_harness>
+          --module $<TARGET_FILE:reload_race_module>)
 set_tests_properties(bridge_e2e_remote_refusals bridge_e2e_hostile_messages bridge_e2e_local_origin
-  bridge_e2e_reload_drops_what_the_page_made bridge_e2e_tampering_page
+  bridge_e2e_reload_drops_what_the_page_made bridge_e2e_tampering_page bridge_e2e_interrupted_reload_keeps_grants
   PROPERTIES TIMEOUT 150 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The whole program, in two flavours: (a) its cloud origin on a loopback test

@@ -13,6 +13,10 @@ document made (an image, a listener) is gone for the next one.
 tamper: a page of the shell's own origin replaces and watches globals and
 prototypes, then calls: the calls are answered and the key is nowhere in what
 the page saw.
+reload-race: a module loaded into the harness reloads a page of the shell's
+own origin while evaluating script in it until the engine interrupts a load,
+then has the page that settles call a granted command: it is answered, every
+time.
 """
 import argparse
 import contextlib
@@ -208,10 +212,20 @@ def expect_reload(results, check):
     check.equal('pings heard by this document alone', results['pings'], 1)
 
 
+def expect_reload_race(results, check):
+    checks = results['checks']
+    for line in checks:
+        if not line.endswith(' ok 0.1.0'):
+            check.failures.append(f'a settled page was not answered: {line}')
+    if not any(line.startswith('check 1 ') for line in checks):
+        check.failures.append(f'no check came on the first page after an interrupted load: {checks}')
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument('mode', choices=['remote', 'local', 'reload', 'tamper'])
+    p.add_argument('mode', choices=['remote', 'local', 'reload', 'tamper', 'reload-race'])
     p.add_argument('--program', required=True)
+    p.add_argument('--module', help='a GTK module for the program to load')
     p.add_argument('--harness', action='store_true', help='the program is the bridge harness')
     p.add_argument('--port', type=int, default=0)
     p.add_argument('--flood', type=int, default=0)
@@ -236,7 +250,7 @@ def main():
     server = Server(a.port, b'', script)
     origin = f'http://127.0.0.1:{server.server_address[1]}'
     template = {'remote': 'remote_page.html', 'local': 'fixture/index.html', 'reload': 'reload_page.html',
-                'tamper': 'tampering_page.html'}[a.mode]
+                'tamper': 'tampering_page.html', 'reload-race': 'plain_page.html'}[a.mode]
     page = open(os.path.join(HERE, template)).read()
     page = page.replace('@ORIGIN@', origin).replace('@RESULTS_URL@', origin + '/results')
     server.page = page.replace("params.get('flood') || 0", str(a.flood)).encode()
@@ -252,6 +266,10 @@ def main():
         args += ['folder', folder, 'plugin:path|resolve_directory'] + (RELOAD_GRANTS if a.mode == 'reload' else [])
         if a.mode == 'tamper':
             args += ['plugin:app|version', 'plugin:image|new', 'plugin:image|rgba']
+        if a.mode == 'reload-race':
+            args += ['plugin:app|version']
+    if a.module:
+        env['GTK_MODULES'] = a.module
     if not a.harness:
         server.key_known.set()  # the program tells no one its key
 
@@ -265,13 +283,20 @@ def main():
         reader = threading.Thread(target=lambda: errors.append(program.stderr.read().decode(errors='replace')))
         reader.start()
 
-        def read_key():
+        checks = []
+
+        def read_output():
             for line in program.stdout:
                 if line.startswith(b'invoke key: '):
                     server.key = line.decode().split(': ', 1)[1].strip()
                     server.key_known.set()
+                elif line.startswith(b'check '):
+                    checks.append(line.decode(errors='replace').strip())
+                elif line == b'done\n':
+                    server.results = {'checks': checks}
+                    server.done.set()
             server.key_known.set()
-        threading.Thread(target=read_key, daemon=True).start()
+        threading.Thread(target=read_output, daemon=True).start()
         if not server.done.wait(a.timeout):
             print('no results from the page within the time limit', file=sys.stderr)
             return 1
@@ -293,6 +318,8 @@ def main():
                 expect_frame(server.frame_results, check)
         elif a.mode == 'reload':
             expect_reload(results, check)
+        elif a.mode == 'reload-race':
+            expect_reload_race(results, check)
         else:
             expect_tamper(server, check, server.key, home)
         if program.poll() is not None:

@@ -11,7 +11,9 @@ constexpr const char* kStart = "trellis://localhost/";
 constexpr const char* kCloud = "https://app.quorvane.com/";
 
 // One event of a web view's loads: 'S' started, 'V' served by the asset
-// scheme, 'C' committed, 'F' failed, 'X' cancelled, 'U' address changed.
+// scheme, 'C' committed, 'F' failed with the engine's error page to come,
+// 'X' failed with none (stopped, replaced, interrupted by policy), 'U'
+// address changed.
 struct Event {
     char kind;
     const char* uri = "";
@@ -44,6 +46,21 @@ TEST(ShownDocument, OnlyTheDocumentItselfSpeaksForItsAddress) {
          kStart},
         {"a stopped navigation after a failed one is no error page",
          {{'S'}, {'V', kStart}, {'C', kStart}, {'S'}, {'X', kStart}, {'S'}, {'V', kStart}, {'C', kStart}}, kStart},
+        {"a reload interrupted, then replaced: the served page that commits is the start page",
+         {{'S'}, {'V', kStart}, {'C', kStart}, {'S'}, {'X', kStart}, {'S'}, {'X', kStart}, {'S'}, {'V', kStart},
+          {'C', kStart}},
+         kStart},
+        {"the error page for the start page's address",
+         {{'S'}, {'V', kStart}, {'C', kStart}, {'S'}, {'F', kStart}, {'S'}, {'C', kStart}}, ""},
+        {"the start page served again after its address's error page",
+         {{'S'}, {'F', kStart}, {'S'}, {'C', kStart}, {'S'}, {'V', kStart}, {'C', kStart}}, kStart},
+        {"a served load replaces the error page before it commits",
+         {{'S'}, {'F', kStart}, {'S'}, {'S'}, {'V', kStart}, {'C', kStart}}, kStart},
+        {"the error page for a remote address", {{'S'}, {'C', kCloud}, {'S'}, {'F', kCloud}, {'S'}, {'C', kCloud}}, ""},
+        {"a remote page loaded again after its error page",
+         {{'S'}, {'F', kCloud}, {'S'}, {'C', kCloud}, {'S'}, {'C', kCloud}}, kCloud},
+        {"a remote page loaded again after a load of it turned into a download",
+         {{'S'}, {'C', kCloud}, {'S'}, {'X', kCloud}, {'S'}, {'C', kCloud}}, kCloud},
         {"same-document navigation", {{'S'}, {'V', kStart}, {'C', kStart}, {'U', "trellis://localhost/#b"}},
          "trellis://localhost/#b"},
         {"address changes while loading are not the document's", {{'S'}, {'U', kStart}}, ""},
@@ -55,8 +72,8 @@ TEST(ShownDocument, OnlyTheDocumentItselfSpeaksForItsAddress) {
                 case 'S': shown.loadStarted(); break;
                 case 'V': shown.servedByAssetScheme(e.uri); break;
                 case 'C': shown.committed(e.uri); break;
-                case 'F': shown.failedBeforeCommit(e.uri, false); break;
-                case 'X': shown.failedBeforeCommit(e.uri, true); break;
+                case 'F': shown.failedBeforeCommit(e.uri, true); break;
+                case 'X': shown.failedBeforeCommit(e.uri, false); break;
                 case 'U': shown.addressChanged(e.uri); break;
             }
         }

@@ -18,6 +18,7 @@ void ShownDocument::loadStarted() {
     loading_ = true;
     trusted_ = false;
     servedUri_.clear();
+    errorPageLoad_ = std::exchange(errorPageDue_, {});
 }
 
 void ShownDocument::servedByAssetScheme(std::string_view uri) {
@@ -26,17 +27,19 @@ void ShownDocument::servedByAssetScheme(std::string_view uri) {
 
 void ShownDocument::committed(std::string_view uri) {
     const std::string_view requested = withoutFragment(uri);
-    trusted_ = requested != withoutFragment(failedUri_) && (!isAssetOrigin_(uri) || requested == servedUri_);
+    // The asset origin's own documents count only as served for this load
+    // (an error page never is); any other counts unless it is the error page.
+    trusted_ = isAssetOrigin_(uri) ? requested == servedUri_ : requested != withoutFragment(errorPageLoad_);
     url_ = uri;
     loading_ = false;
-    failedUri_.clear();
+    errorPageLoad_.clear();
 }
 
-void ShownDocument::failedBeforeCommit(std::string_view uri, bool cancelled) {
+void ShownDocument::failedBeforeCommit(std::string_view uri, bool bringsErrorPage) {
     url_ = previousUrl_;
     trusted_ = previousTrusted_;
     loading_ = false;
-    if (!cancelled) failedUri_ = uri;
+    if (bringsErrorPage) errorPageDue_ = uri;
 }
 
 void ShownDocument::addressChanged(std::string_view uri) {

@@ -5,7 +5,9 @@
 // asset scheme for that very load, an error page the engine shows for a
 // failed load never counts as the address it failed on, and while a
 // navigation is under way calls count as remote. A navigation that fails or
-// is stopped before it commits leaves the document before it in place.
+// is stopped before it commits leaves the document before it in place, and
+// what failed before has no say over a later load that the asset scheme
+// served.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,8 +24,9 @@ public:
     // The asset scheme served the main resource of the load under way.
     void servedByAssetScheme(std::string_view uri);
     void committed(std::string_view uri);
-    // A load failed before it committed (cancelled: stopped or replaced).
-    void failedBeforeCommit(std::string_view uri, bool cancelled);
+    // A load failed before it committed; bringsErrorPage when the engine
+    // answers it with an error page of its own, loaded next under uri.
+    void failedBeforeCommit(std::string_view uri, bool bringsErrorPage);
     // A same-document navigation (history, fragment) changed the address.
     void addressChanged(std::string_view uri);
 
@@ -39,7 +42,8 @@ private:
     std::string previousUrl_;
     bool previousTrusted_ = false;
     std::string servedUri_;
-    std::string failedUri_;
+    std::string errorPageDue_;   // address of the error page that the next load brings
+    std::string errorPageLoad_;  // the load under way is the error page for this address
 };
 
 }  // namespace trellis

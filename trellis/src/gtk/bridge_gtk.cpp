@@ -51,11 +51,19 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     view->classify();
 }
 
+// What the engine answers with its error page, unless a later handler takes
+// the failure: anything but a load stopped or replaced, one that its policy
+// turned into something else (a download), or one a plugin takes over.
+bool bringsErrorPage(const GError* error) {
+    return !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+           !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
+           !g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+}
+
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
     auto* view = static_cast<ViewBridge*>(data);
     if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
-        view->shown.failedBeforeCommit(uri ? uri : "",
-                                       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+        view->shown.failedBeforeCommit(uri ? uri : "", bringsErrorPage(error));
         view->classify();
     }
     return FALSE;  // the engine shows its error page as usual
