@@ -211,9 +211,12 @@ def wait_for_window(display_name, title, process, timeout=30):
 
 
 def wait_until(condition, timeout, message):
+    """Polls condition until it holds; a Failure with message (a text, or a
+    function that gives it as things stand then) after timeout seconds."""
     deadline = time.monotonic() + timeout
     while not condition():
-        check(time.monotonic() < deadline, message)
+        if time.monotonic() >= deadline:
+            raise Failure(message() if callable(message) else message)
         time.sleep(0.05)
 
 

@@ -14,16 +14,27 @@ MODE is one of:
                     the download is saved in a new ~/Downloads
   download-failed   the connection breaks halfway through: nothing of the
                     download is left, the user's file stays
+  download-cut-off  an HTTP/1.0 answer ends halfway through what its
+                    Content-Length announced: a failed download, as above
+  download-encoded  the answer is gzip-encoded, and its bytes decoded fewer
+                    than its Content-Length: saved whole, decoded
+  download-beside   the download folder holds the user's "q<i>.bin.wkdownload~"
+                    files; a page starts, for each i, two downloads at once,
+                    of "q<i>.bin" and "q<i>.bin.wkdownload": each is saved
+                    whole, once, and no file of the user's changes
   cookies           a cookie with a lifetime comes back after a restart, a
                     session cookie does not
   requests          a page asking for the location is refused, pointer lock is
                     given, window.open opens no window
 """
+import gzip
 import http.server
 import os
+import random
 import shutil
 import socket
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -115,8 +126,11 @@ def tree(root):
     for folder, _, files in os.walk(root):
         for name in files:
             path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, root)] = f.read()
+            try:
+                with open(path, "rb") as f:
+                    found[os.path.relpath(path, root)] = f.read()
+            except FileNotFoundError:
+                pass  # renamed or removed since the folder was read: a download at work
     return found
 
 
@@ -137,13 +151,25 @@ class Run:
 
     def __enter__(self):
         self.process = desktop.start(self.program, self.display, self.env)
+        self.lines = []
+        self.reader = threading.Thread(target=lambda: self.lines.extend(self.process.stderr), daemon=True)
+        self.reader.start()
         self.wid = desktop.wait_for_window(self.display, TITLE, self.process)[0][0]
         return self
+
+    def stderr(self):
+        """What the program wrote to standard error so far."""
+        return b"".join(list(self.lines)).decode(errors="replace")
 
     def close(self):
         """Closes the window as a user does; the standard error it wrote."""
         desktop.close(self.display, self.wid)
-        status, _, err = desktop.finish(self.process, 20)
+        try:
+            status = self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within 20 s; stderr: {self.stderr()[-500:]}")
+        self.reader.join(10)
+        err = self.stderr()
         check(status == 0, f"exit status {status} after the window was closed; stderr: {err[-500:]}")
         return err
 
@@ -179,10 +205,22 @@ def download_default(program, port, display, home, own):
     save_once(program, port, display, home, own, {"Downloads/report.bin": PAYLOAD})
 
 
-def save_once(program, port, display, home, own, expected):
-    server = Workspace(port, {"/": lambda h: reply(h, leaves_folder("/report.bin")),
-                              "/report.bin": lambda h: reply(h, PAYLOAD, "application/octet-stream",
-                                                             attachment_headers(len(PAYLOAD)))})
+def download_encoded(program, port, display, home, own):
+    # Bytes that do not compress: their gzip form is longer than they are, so
+    # fewer bytes come than the answer's Content-Length announced.
+    data = random.Random(7).randbytes(len(PAYLOAD))
+    packed = gzip.compress(data)
+    save_once(program, port, display, home, own, {"Downloads/report.bin": data},
+              lambda h: reply(h, packed, "application/octet-stream",
+                              attachment_headers(len(packed)) + (("Content-Encoding", "gzip"),)))
+
+
+def attachment(handler):
+    reply(handler, PAYLOAD, "application/octet-stream", attachment_headers(len(PAYLOAD)))
+
+
+def save_once(program, port, display, home, own, expected, answer=attachment):
+    server = Workspace(port, {"/": lambda h: reply(h, leaves_folder("/report.bin")), "/report.bin": answer})
     try:
         with Run(program, display, home, own) as run:
             server.first("/report.bin")
@@ -230,9 +268,88 @@ def download_failed(program, port, display, home, own):
             desktop.wait_until(lambda: tree(home) == before, DEADLINE,
                                f"after the break home holds {describe(tree(home))}, expected {describe(before)}")
             err = run.close()
-        check(tree(home) == before, f"after the exit home holds {describe(tree(home))}")
-        lines = err.splitlines()
-        check(len(lines) == 1 and "/report.bin failed" in lines[0], f"one line on standard error: {err[-500:]!r}")
+        check_nothing_kept(home, before, err)
+    finally:
+        server.stop()
+
+
+def download_cut_off(program, port, display, home, own):
+    """The answer ends early with no error of the connection: what came is
+    not kept as if it were the file."""
+    before = users_download_folder(home, own)
+
+    def ends_halfway(handler):
+        handler.protocol_version = "HTTP/1.0"  # where the end of the connection ends the answer
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/octet-stream")
+        for name, value in attachment_headers(len(PAYLOAD)):
+            handler.send_header(name, value)
+        handler.end_headers()
+        handler.wfile.write(PAYLOAD[:len(PAYLOAD) // 2])
+        handler.close_connection = True
+
+    server = Workspace(port, {"/": lambda h: reply(h, leaves_folder("/report.bin")), "/report.bin": ends_halfway})
+    try:
+        with Run(program, display, home, own) as run:
+            server.first("/report.bin")
+            desktop.wait_until(lambda: "/report.bin failed" in run.stderr(), DEADLINE,
+                               lambda: f"standard error never said the download failed; home holds "
+                                       f"{describe(tree(home))}; stderr: {run.stderr()[-500:]!r}")
+            err = run.close()
+        check_nothing_kept(home, before, err)
+    finally:
+        server.stop()
+
+
+def check_nothing_kept(home, before, err):
+    """After a failed download: home as it was, and one line that says so."""
+    check(tree(home) == before, f"after the exit home holds {describe(tree(home))}, expected {describe(before)}")
+    lines = err.splitlines()
+    check(len(lines) == 1 and "/report.bin failed" in lines[0], f"one line on standard error: {err[-500:]!r}")
+
+
+BESIDE_PAIRS = 20
+
+
+def download_beside(program, port, display, home, own):
+    """Downloads whose names are those the engine uses beside another one's
+    file (its partial file, and where it moves a file found there) never
+    take a file of the user's, nor each other's."""
+    os.makedirs(f"{home}/Downloads")
+    with open(f"{own}/config/user-dirs.dirs", "w") as f:
+        f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+    names = [name for i in range(1, BESIDE_PAIRS + 1) for name in (f"q{i}.bin", f"q{i}.bin.wkdownload")]
+    for i in range(1, BESIDE_PAIRS + 1):
+        with open(f"{home}/Downloads/q{i}.bin.wkdownload~", "wb") as f:
+            f.write(b"the user's own file %d\n" % i)
+    users = tree(home)
+    payloads = {name: (name.encode() + b"\n") * ((256 << 10) // (len(name) + 1)) for name in names}
+
+    def attachment(name):
+        return lambda h: reply(h, payloads[name], "application/octet-stream",
+                               (("Content-Disposition", f'attachment; filename="{name}"'),))
+
+    # One frame a download: a page's navigations would replace each other.
+    starts_all = page("for (const name of %r) { const frame = document.createElement('iframe'); "
+                      "frame.src = '/files/' + name; document.body.appendChild(frame); }" % names)
+    server = Workspace(port, {"/": lambda h: reply(h, starts_all),
+                              **{f"/files/{name}": attachment(name) for name in names}})
+
+    def saved():
+        found = tree(home)
+        return {name for name, data in payloads.items() if list(found.values()).count(data) == 1}
+
+    try:
+        with Run(program, display, home, own) as run:
+            desktop.wait_until(lambda: len(saved()) == len(names), DEADLINE,
+                               lambda: f"saved whole: {sorted(saved())}; home holds {describe(tree(home))}")
+            err = run.close()
+        found = tree(home)
+        changed = sorted(name for name, data in users.items() if found.get(name) != data)
+        check(not changed, f"the user's files changed or went: {changed}")
+        extra = sorted(name for name, data in found.items() if name not in users and data not in payloads.values())
+        check(not extra, f"files that are neither the user's nor a whole download: {extra}")
+        check(err == "", f"nothing on standard error: {err[-500:]!r}")
     finally:
         server.stop()
 
@@ -295,6 +412,7 @@ def requests(program, port, display, home, own):
 
 
 MODES = {"download-taken": download_taken, "download-default": download_default, "download-failed": download_failed,
+         "download-cut-off": download_cut_off, "download-encoded": download_encoded, "download-beside": download_beside,
          "cookies": cookies, "requests": requests}
 
 

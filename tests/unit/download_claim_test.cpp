@@ -29,6 +29,8 @@ struct ClaimRow {
     std::vector<Entry> there;
     std::string suggested;
     std::string claimed;
+    // Names among "there" that downloads under way claimed.
+    std::vector<std::string> underWay = {};
 };
 
 const ClaimRow kClaimRows[] = {
@@ -37,6 +39,11 @@ const ClaimRow kClaimRows[] = {
     {"first two taken", {{"report.bin"}, {"report (1).bin"}}, "report.bin", "report (2).bin"},
     {"gap in the numbers", {{"report.bin"}, {"report (2).bin"}}, "report.bin", "report (1).bin"},
     {"partial-file name taken", {{"report.bin"}, {"report (1).bin.wkdownload"}}, "report.bin", "report (2).bin"},
+    {"the partial file's backup name taken", {{"report.bin.wkdownload~"}}, "report.bin", "report (1).bin"},
+    {"another download's partial-file name", {{"q.bin"}}, "q.bin.wkdownload", "q.bin (1).wkdownload", {"q.bin"}},
+    {"another download's backup name", {{"q.bin"}}, "q.bin.wkdownload~", "q.bin (1).wkdownload~", {"q.bin"}},
+    {"another download's file at the partial-file name", {{"q.bin.wkdownload"}}, "q.bin", "q (1).bin",
+     {"q.bin.wkdownload"}},
     {"folder of that name", {{"report.bin", Kind::Folder}}, "report.bin", "report (1).bin"},
     {"dangling link of that name", {{"report.bin", Kind::DanglingLink}}, "report.bin", "report (1).bin"},
     {"folder parts and a dot", {{"profile"}}, "../../.profile", "profile (1)"},
@@ -67,7 +74,10 @@ TEST(DownloadClaim, ClaimTable) {
         }
         const auto before = contents(home.root());
 
-        auto claimed = trellis::claimDownloadFile(folder.string(), row.suggested);
+        trellis::DownloadsUnderWay underWay;
+        for (const auto& name : row.underWay) underWay.insert((folder / name).string());
+
+        auto claimed = trellis::claimDownloadFile(folder.string(), row.suggested, underWay);
         ASSERT_TRUE(claimed.ok()) << row.what << ": " << claimed.error().message;
         EXPECT_EQ(claimed.value().path, (folder / row.claimed).string()) << row.what;
         auto after = contents(home.root());
@@ -84,7 +94,7 @@ TEST(DownloadClaim, ClaimTable) {
 TEST(DownloadClaim, MakesAMissingFolder) {
     testing_support::TempXdgHome home;
     const fs::path folder = fs::path(home.root()) / "Downloads" / "deeper";
-    auto claimed = trellis::claimDownloadFile(folder.string(), "report.bin");
+    auto claimed = trellis::claimDownloadFile(folder.string(), "report.bin", {});
     ASSERT_TRUE(claimed.ok()) << claimed.error().message;
     EXPECT_TRUE(fs::is_regular_file(folder / "report.bin"));
 }
@@ -93,7 +103,7 @@ TEST(DownloadClaim, FailsWhereNoFolderCanBe) {
     testing_support::TempXdgHome home;
     const fs::path file = fs::path(home.root()) / "Downloads";
     std::ofstream(file) << "a file where the folder would be";
-    auto claimed = trellis::claimDownloadFile(file.string(), "report.bin");
+    auto claimed = trellis::claimDownloadFile(file.string(), "report.bin", {});
     ASSERT_FALSE(claimed.ok());
     EXPECT_NE(claimed.error().message.find(file.string()), std::string::npos) << claimed.error().message;
     EXPECT_EQ(contents(home.root()).size(), 1u);
