@@ -25,14 +25,21 @@ namespace {
 constexpr std::string_view kPartialSuffix = ".wkdownload";
 constexpr unsigned kMostNumberedNames = 9999;
 constexpr const char* kClaimKey = "trellis-claimed-file";
+constexpr std::string_view kNoDownloadFolder = "no download folder and no home folder to make one in";
 
 bool nameTaken(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+Result<ClaimedFile> claimInDownloadFolder(const char* suggested) {
+    auto folder = downloadFolder();
+    if (!folder) return Error{std::string(kNoDownloadFolder)};
+    return claimDownloadFile(*folder, suggested ? suggested : "");
+}
+
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
-    auto claimed = claimDownloadFile(downloadFolder(), suggested ? suggested : "");
+    auto claimed = claimInDownloadFolder(suggested);
     if (!claimed) {
         std::fprintf(stderr, "trellis: download not saved: %s\n", claimed.error().message.c_str());
         webkit_download_cancel(download);
