@@ -9,6 +9,7 @@
 
 namespace trellis {
 
+// Whether path may serve as a home: absolute, and not the root by any spelling.
 bool isUsableHome(std::string_view path);
 
 // Where the account's home lies, as the password database says.

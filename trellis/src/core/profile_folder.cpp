@@ -21,7 +21,7 @@ Error systemError(int error) { return Error{std::strerror(error)}; }
 
 Result<void> makeWritableFolder(const std::string& folder, std::string_view storeName) {
     struct stat status {};
-    mode_t mode = kOwnerOnly;  // whatever the umask takes away on making it
+    mode_t mode = kOwnerOnly;  // for one made now, whatever the umask took from it
     if (stat(folder.c_str(), &status) == 0) {
         if (!S_ISDIR(status.st_mode)) return systemError(ENOTDIR);
         mode = status.st_mode & kOwnerOnly;  // a folder its user made read-only stays so
