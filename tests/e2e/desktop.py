@@ -85,9 +85,14 @@ def environment(display_name):
     return env
 
 
-def start(program, display_name, extra_env=None, args=(), pass_fds=()):
-    return subprocess.Popen([program, *args], env={**environment(display_name), **(extra_env or {})},
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, pass_fds=pass_fds)
+def start(program, display_name, extra_env=None, args=(), pass_fds=(), user=None):
+    """The program with the variables of extra_env added (one set to None
+    removed), as the user of that number (and group; needs root) if given."""
+    env = {name: value for name, value in {**environment(display_name), **(extra_env or {})}.items()
+           if value is not None}
+    as_user = {} if user is None else {"user": user, "group": user, "extra_groups": []}
+    return subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            pass_fds=pass_fds, **as_user)
 
 
 @contextmanager

@@ -24,12 +24,27 @@ MODE is one of:
                     whole, once, and no file of the user's changes
   cookies           a cookie with a lifetime comes back after a restart, a
                     session cookie does not
+  cookies-read-only the profile folder and its cookie store made read-only
+                    after a run, the program run as a user whom permissions
+                    bind: it runs and its page holds cookies for the run, one
+                    line on standard error names the folder, the store stays
+                    as it was
+  home-empty        HOME empty, no XDG variables but the runtime folder, run
+                    as "nobody" (whose account's home does not exist): the
+                    profile is looked for below the account's home (not
+                    at the root), one line names it
+  home-none         the same as a user without an account: no home at all,
+                    one line says so
   requests          a page asking for the location is refused, pointer lock is
                     given, window.open opens no window
+
+Modes that run the program as another user need root for it; a mode that
+cannot run ends with status 77 (skipped).
 """
 import gzip
 import http.server
 import os
+import pwd
 import random
 import shutil
 import socket
@@ -50,10 +65,17 @@ IDENTIFIER = "com.quorvane.desktop"
 PAYLOAD = bytes(range(256)) * 4096  # 1 MiB, every byte value
 USERS_FILE = b"the user's own report\n"
 DEADLINE = 30
+UNPRIVILEGED = 65534  # "nobody"
+SKIPPED = 77
+NOT_KEPT = "sign-ins and site data will not be kept"
 
 
 def page(script, body=""):
     return (f"<!DOCTYPE html><html><body style='margin:0'>{body}<script>{script}</script></body></html>").encode()
+
+
+class Skip(Exception):
+    pass
 
 
 class QuietServer(http.server.ThreadingHTTPServer):
@@ -142,15 +164,15 @@ class Run:
     """One program run: its home (only the user's files: the program's own
     folders are elsewhere), its window, its exit."""
 
-    def __init__(self, program, display, home, own):
-        self.program, self.display = program, display
+    def __init__(self, program, display, home, own, env=None, user=None):
+        self.program, self.display, self.user = program, display, user
         # No session bus: none is needed here, and one started on demand would
         # write below HOME and outlive the test.
         self.env = {"HOME": home, "XDG_CONFIG_HOME": f"{own}/config", "XDG_DATA_HOME": f"{own}/data",
-                    "XDG_CACHE_HOME": f"{own}/cache", "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+                    "XDG_CACHE_HOME": f"{own}/cache", "DBUS_SESSION_BUS_ADDRESS": "disabled:", **(env or {})}
 
     def __enter__(self):
-        self.process = desktop.start(self.program, self.display, self.env)
+        self.process = desktop.start(self.program, self.display, self.env, user=self.user)
         self.lines = []
         self.reader = threading.Thread(target=lambda: self.lines.extend(self.process.stderr), daemon=True)
         self.reader.start()
@@ -354,15 +376,25 @@ def download_beside(program, port, display, home, own):
         server.stop()
 
 
-def cookies(program, port, display, home, own):
+def cookie_setter(port):
+    """A workspace whose page is given a cookie with a lifetime and a session
+    cookie, then asks for /seen."""
     set_cookies = (("Set-Cookie", "session=kept; Max-Age=86400; Path=/; HttpOnly"),
                    ("Set-Cookie", "visit=once; Path=/"))
-    server = Workspace(port, {"/": lambda h: reply(h, page("fetch('/seen');"), headers=set_cookies),
-                              "/seen": lambda h: reply(h, b"seen", "text/plain")})
+    return Workspace(port, {"/": lambda h: reply(h, page("fetch('/seen');"), headers=set_cookies),
+                            "/seen": lambda h: reply(h, b"seen", "text/plain")})
+
+
+def holds_both_cookies(server):
+    _, sent = server.first("/seen")
+    check(sorted(sent.split("; ")) == ["session=kept", "visit=once"], f"the page holds both cookies: {sent!r}")
+
+
+def cookies(program, port, display, home, own):
+    server = cookie_setter(port)
     try:
         with Run(program, display, home, own) as run:
-            _, sent = server.first("/seen")
-            check(sorted(sent.split("; ")) == ["session=kept", "visit=once"], f"the page holds both cookies: {sent!r}")
+            holds_both_cookies(server)
             run.close()
         server.requests.clear()
         with Run(program, display, home, own) as run:
@@ -375,6 +407,99 @@ def cookies(program, port, display, home, own):
         check(mode == 0o700, f"the profile folder that holds the cookies is {mode:o}, not 700")
     finally:
         server.stop()
+
+
+def give_to(user, home):
+    """The test's folders (home's and their siblings) given to the user."""
+    for folder, _, files in os.walk(os.path.dirname(home)):
+        for path in (folder, *(os.path.join(folder, name) for name in files)):
+            os.chown(path, user, user)
+
+
+def unprivileged(home):
+    """The user to run the program as, so that permissions bind it: "nobody"
+    when this is root (the test's folders are then given to it), else this
+    process's own user (None)."""
+    if os.geteuid() != 0:
+        return None
+    give_to(UNPRIVILEGED, home)
+    return UNPRIVILEGED
+
+
+def the_one_line(err, *parts):
+    lines = err.splitlines()
+    check(len(lines) == 1 and all(part in lines[0] for part in parts),
+          f"one line on standard error with {parts}: {err[-1000:]!r}")
+
+
+def cookies_read_only(program, port, display, home, own):
+    user = unprivileged(home)
+    profile = f"{own}/data/{IDENTIFIER}/EBWebView"
+    store = f"{profile}/cookies.sqlite"
+    server = cookie_setter(port)
+    try:
+        with Run(program, display, home, own, user=user) as run:
+            holds_both_cookies(server)
+            run.close()
+        check(os.path.isfile(store), f"no cookie store after the first run: {os.listdir(profile)}")
+        os.chmod(store, 0o400)
+        os.chmod(profile, 0o500)
+        before = tree(profile)
+        server.requests.clear()
+        with Run(program, display, home, own, user=user) as run:
+            holds_both_cookies(server)
+            err = run.close()
+        the_one_line(err, profile, NOT_KEPT)
+        check(tree(profile) == before, f"the read-only profile changed: {describe(before)} -> {describe(tree(profile))}")
+    finally:
+        if os.path.isdir(profile):
+            os.chmod(profile, 0o700)  # so that the test's folders can be removed
+        server.stop()
+
+
+def without_a_home(program, port, display, home, own, user, *line_parts):
+    """The program as user with HOME empty and no XDG variables for data,
+    configuration and cache; line_parts are what its one line on standard
+    error says."""
+    if os.geteuid() != 0:
+        raise Skip("needs root to run the program as another user")
+    # A session's runtime folder, as a login gives one: without it the
+    # desktop's settings store would look for one below the home.
+    runtime = f"{own}/runtime"
+    os.mkdir(runtime, 0o700)
+    give_to(user, home)
+    server = cookie_setter(port)
+    unset = {"HOME": "", "XDG_CONFIG_HOME": None, "XDG_DATA_HOME": None, "XDG_CACHE_HOME": None,
+             "XDG_RUNTIME_DIR": runtime}
+    try:
+        with Run(program, display, home, own, env=unset, user=user) as run:
+            holds_both_cookies(server)
+            err = run.close()
+        the_one_line(err, *line_parts)
+    finally:
+        server.stop()
+
+
+def home_empty(program, port, display, home, own):
+    account = pwd.getpwuid(UNPRIVILEGED).pw_dir
+    if account == "/" or os.path.exists(account):
+        raise Skip(f"user {UNPRIVILEGED}'s home {account} exists: the program could make its profile there")
+    without_a_home(program, port, display, home, own, UNPRIVILEGED,
+                   f"{account}/.local/share/{IDENTIFIER}/EBWebView", NOT_KEPT)
+
+
+def account_less_user():
+    """A user number with no entry in the password database."""
+    for uid in range(59999, 0, -1):
+        try:
+            pwd.getpwuid(uid)
+        except KeyError:
+            return uid
+    raise Failure("every user number has an account")
+
+
+def home_none(program, port, display, home, own):
+    without_a_home(program, port, display, home, own, account_less_user(), "no home folder", NOT_KEPT)
 
 
 REQUESTS_PAGE = page("""
@@ -413,7 +538,8 @@ def requests(program, port, display, home, own):
 
 MODES = {"download-taken": download_taken, "download-default": download_default, "download-failed": download_failed,
          "download-cut-off": download_cut_off, "download-encoded": download_encoded, "download-beside": download_beside,
-         "cookies": cookies, "requests": requests}
+         "cookies": cookies, "cookies-read-only": cookies_read_only, "home-empty": home_empty, "home-none": home_none,
+         "requests": requests}
 
 
 def main():
@@ -429,6 +555,9 @@ def main():
     except Failure as failure:
         print(f"FAIL {mode}: {failure}", flush=True)
         return 1
+    except Skip as skip:
+        print(f"skip {mode}: {skip}", flush=True)
+        return SKIPPED
     finally:
         shutil.rmtree(root, ignore_errors=True)
     print(f"ok   {mode}")

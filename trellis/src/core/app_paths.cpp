@@ -7,24 +7,29 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/home_folder.h"
+
 namespace trellis {
 namespace {
 
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : g_get_home_dir();
+// base/tail, when there is a base.
+std::optional<std::string> join(const std::optional<std::string>& base, std::string_view tail) {
+    if (!base) return std::nullopt;
+    return *base + "/" + std::string(tail);
 }
 
 // An XDG variable counts only when it holds an absolute path.
-std::string xdgFolder(const char* variable, std::string_view fallbackBelowHome) {
+std::optional<std::string> xdgFolder(const char* variable, std::string_view fallbackBelowHome) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return value;
-    return homeFolder() + "/" + std::string(fallbackBelowHome);
+    return join(homeFolder(), fallbackBelowHome);
 }
 
-std::string join(std::string base, std::string_view tail) { return base + "/" + std::string(tail); }
-
+// GLib builds the desktop's folders on its own home, which is HOME as it is,
+// empty or "/" too: on such a home they would lie below the root or the
+// working folder, so they count only on a usable one.
 std::optional<std::string> specialFolder(GUserDirectory which) {
+    if (!isUsableHome(g_get_home_dir())) return std::nullopt;
     const char* folder = g_get_user_special_dir(which);
     if (!folder) return std::nullopt;
     return std::string(folder);
@@ -45,17 +50,22 @@ AppFolders appFolders(std::string_view identifier) {
     f.data = join(xdgFolder("XDG_DATA_HOME", ".local/share"), identifier);
     f.localData = f.data;
     f.cache = join(xdgFolder("XDG_CACHE_HOME", ".cache"), identifier);
-    f.log = f.data + "/logs";
+    f.log = join(f.data, "logs");
     return f;
 }
 
-std::string webviewDataFolder(std::string_view identifier) { return appFolders(identifier).localData + "/EBWebView"; }
+std::optional<std::string> webviewDataFolder(std::string_view identifier) {
+    return join(appFolders(identifier).localData, "EBWebView");
+}
 
-std::string downloadFolder() { return specialFolder(G_USER_DIRECTORY_DOWNLOAD).value_or(homeFolder() + "/Downloads"); }
+std::optional<std::string> downloadFolder() {
+    if (auto desktops = specialFolder(G_USER_DIRECTORY_DOWNLOAD)) return desktops;
+    return join(homeFolder(), "Downloads");
+}
 
 std::optional<std::string> pathVariableFolder(std::string_view variable, std::string_view identifier) {
     const AppFolders f = appFolders(identifier);
-    const std::array<std::pair<std::string_view, const std::string*>, 5> table = {{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 5> table = {{
         {"$APPCONFIG", &f.config},
         {"$APPDATA", &f.data},
         {"$APPLOCALDATA", &f.localData},
@@ -91,8 +101,8 @@ std::optional<std::string> baseDirectory(std::string_view name, std::string_view
         if (runtime && runtime[0] == '/') return std::string(runtime);
         return std::nullopt;
     }
-    if (name == "Font") return xdgFolder("XDG_DATA_HOME", ".local/share") + "/fonts";
-    if (name == "Executable") return homeFolder() + "/.local/bin";
+    if (name == "Font") return join(xdgFolder("XDG_DATA_HOME", ".local/share"), "fonts");
+    if (name == "Executable") return join(homeFolder(), ".local/bin");
     if (name == "Resource") return executableFolder();
     return std::nullopt;
 }

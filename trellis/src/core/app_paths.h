@@ -1,7 +1,10 @@
 #pragma once
 // Per-user folders by the XDG conventions, and the application folders named
 // after the application identifier. Read from the environment on every call,
-// so a changed XDG variable is seen at once.
+// so a changed XDG variable is seen at once. A folder whose XDG variable is
+// not set to an absolute path lies below the home folder; with no home
+// (core/home_folder.h) there is no such folder, rather than one below the
+// root.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,20 +12,20 @@
 namespace trellis {
 
 struct AppFolders {
-    std::string config;     // $APPCONFIG    = $XDG_CONFIG_HOME/<id>
-    std::string data;       // $APPDATA      = $XDG_DATA_HOME/<id>
-    std::string localData;  // $APPLOCALDATA = $XDG_DATA_HOME/<id>
-    std::string cache;      // $APPCACHE     = $XDG_CACHE_HOME/<id>
-    std::string log;        // $APPLOG       = $XDG_DATA_HOME/<id>/logs
+    std::optional<std::string> config;     // $APPCONFIG    = $XDG_CONFIG_HOME/<id>
+    std::optional<std::string> data;       // $APPDATA      = $XDG_DATA_HOME/<id>
+    std::optional<std::string> localData;  // $APPLOCALDATA = $XDG_DATA_HOME/<id>
+    std::optional<std::string> cache;      // $APPCACHE     = $XDG_CACHE_HOME/<id>
+    std::optional<std::string> log;        // $APPLOG       = $XDG_DATA_HOME/<id>/logs
 };
 
 AppFolders appFolders(std::string_view identifier);
 
 // Where the web view keeps its website data and cache.
-std::string webviewDataFolder(std::string_view identifier);
+std::optional<std::string> webviewDataFolder(std::string_view identifier);
 
 // Where downloads are saved: the desktop's download folder, else ~/Downloads.
-std::string downloadFolder();
+std::optional<std::string> downloadFolder();
 
 // The folder a path variable names ("$APPDATA" and the four others); nothing
 // for any other name.

@@ -30,6 +30,7 @@ constexpr std::string_view kPartialSuffix = ".wkdownload";
 constexpr std::string_view kBackupSuffix = "~";
 constexpr unsigned kMostNumberedNames = 9999;
 constexpr const char* kUnderWayKey = "trellis-download-under-way";
+constexpr std::string_view kNoDownloadFolder = "no download folder and no home folder to make one in";
 
 // The names the engine uses beside a download's file.
 std::array<std::string, 2> namesBeside(const std::string& path) {
@@ -95,9 +96,15 @@ std::optional<guint64> announcedLength(WebKitURIResponse* response) {
     return length;
 }
 
+Result<ClaimedFile> claimInDownloadFolder(const char* suggested, const DownloadsUnderWay& underWay) {
+    auto folder = downloadFolder();
+    if (!folder) return Error{std::string(kNoDownloadFolder)};
+    return claimDownloadFile(*folder, suggested ? suggested : "", underWay);
+}
+
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
     const SharedUnderWay& all = *static_cast<const SharedUnderWay*>(data);
-    auto claimed = claimDownloadFile(downloadFolder(), suggested ? suggested : "", *all);
+    auto claimed = claimInDownloadFolder(suggested, *all);
     if (!claimed) {
         std::fprintf(stderr, "trellis: download not saved: %s\n", claimed.error().message.c_str());
         webkit_download_cancel(download);

@@ -1,13 +1,13 @@
 #include <gtk/gtk.h>
-#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "core/app_paths.h"
 #include "core/gobject_ptr.h"
+#include "core/profile_folder.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/bridge_gtk.h"
 #include "gtk/download_handling.h"
@@ -18,30 +18,37 @@
 namespace trellis {
 namespace {
 
-constexpr const char* kCookieStore = "cookies.sqlite";
+// Website data is kept in the profile folder when that can be written;
+// otherwise only in memory for this run, said once on standard error rather
+// than left to the engine to fail at every write.
+GObjectPtr<WebKitWebsiteDataManager> websiteDataManager(const Result<std::string>& profile) {
+    if (!profile) {
+        std::fprintf(stderr, "%s\n", profile.error().message.c_str());
+        return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
+    }
+    const std::string& folder = profile.value();
+    return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new(
+        "base-data-directory", folder.c_str(), "base-cache-directory", (folder + "/cache").c_str(), nullptr));
+}
 
 // WebKitGTK keeps cookies in memory unless given a store: they are kept with
 // the rest of the profile, so a sign-in outlives the process (session cookies
-// still end with it). Third-party cookies stay refused, as by default. With
-// sign-ins on disk, the profile is for its user's eyes only.
-void keepCookies(WebKitWebContext* context, const std::string& dataFolder) {
-    g_mkdir_with_parents(dataFolder.c_str(), 0700);
-    chmod(dataFolder.c_str(), 0700);
+// still end with it). Third-party cookies stay refused, as by default.
+void keepCookies(WebKitWebContext* context, const Result<std::string>& profile) {
     WebKitCookieManager* cookies = webkit_web_context_get_cookie_manager(context);
-    webkit_cookie_manager_set_persistent_storage(cookies, (dataFolder + "/" + kCookieStore).c_str(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    if (profile)
+        webkit_cookie_manager_set_persistent_storage(
+            cookies, (profile.value() + "/" + std::string(kCookieStoreName)).c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
 }
 
 class GtkBackend final : public Backend {
 public:
     explicit GtkBackend(const AppContext& context) : context_(context), platform_(context, windows_) {
-        const std::string dataFolder = webviewDataFolder(context_.config.identifier);
-        GObjectPtr<WebKitWebsiteDataManager> dataManager(webkit_website_data_manager_new(
-            "base-data-directory", dataFolder.c_str(), "base-cache-directory", (dataFolder + "/cache").c_str(),
-            nullptr));
-        webContext_.reset(webkit_web_context_new_with_website_data_manager(dataManager.get()));
-        keepCookies(webContext_.get(), dataFolder);
+        const auto profile = writableProfileFolder(context_.config.identifier);
+        webContext_.reset(webkit_web_context_new_with_website_data_manager(websiteDataManager(profile).get()));
+        keepCookies(webContext_.get(), profile);
         handleDownloads(webContext_.get());
         registerAssetScheme(webContext_.get(), context_);
     }
