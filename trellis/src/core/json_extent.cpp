@@ -63,9 +63,16 @@ std::size_t valueEnd(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::size_t closingQuote(std::string_view text, std::size_t open) {
-    std::size_t at = text.find_first_of("\"\\", open + 1);
-    while (at != npos && text[at] == '\\') at = text.find_first_of("\"\\", at + 2);
-    return at;
+    // The first quote not escaped: one after an even run of backslashes, each
+    // pair of which is one escaped backslash (a run ends at the opening quote
+    // at the latest). Quotes are found a block at a time: a string can be
+    // hundreds of megabytes.
+    for (std::size_t at = text.find('"', open + 1); at != npos; at = text.find('"', at + 1)) {
+        std::size_t run = 0;
+        while (text[at - run - 1] == '\\') ++run;
+        if (run % 2 == 0) return at;
+    }
+    return npos;
 }
 
 std::optional<std::vector<JsonMember>> objectMembers(std::string_view text) {

@@ -10,7 +10,8 @@
 
 namespace trellis {
 
-// Where the string opened at open ends: its closing quote, or npos when unclosed.
+// Where the string whose opening quote is at open ends: its closing quote, or
+// npos when unclosed.
 std::size_t closingQuote(std::string_view text, std::size_t open);
 
 struct JsonMember {
