@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""A remote page calls a command it has no grant for, 4 times with a 256 MiB
-text as the argument: the resident memory of the UI process (the bridge
-harness) before the calls, its peak (VmHWM), and its current size (VmRSS)
+"""Large page calls and the resident memory of the UI process (the bridge
+harness): before the calls, its peak (VmHWM), and its current size (VmRSS)
 once every call is answered and a few seconds later. Each round runs in a
-fresh program; prints every round and the medians, for calls made one after
-another and all at once.
+fresh program; prints every round (MiB, in that order) and the medians.
 
-usage: refused_call_bench.py <build folder>
+refused: a remote page calls a command it has no grant for, 4 times with a
+256 MiB text as the argument, one call after another and all at once.
+admitted: a page of the shell's own origin calls a granted command 4 times
+with 2 million small objects as the argument (about 50 MiB of text).
+
+usage: large_call_bench.py <build folder> [word of the cases to run]...
 """
 import http.server
 import json
@@ -23,14 +26,31 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tests', 'e2e'))
 import desktop  # noqa: E402
 
-COMMAND = 'plugin:fs|write_file'
 CALLS = int(os.environ.get('REFUSED_CALL_COUNT', '4'))
-BYTES = int(os.environ.get('REFUSED_CALL_MIB', '256')) << 20
+MIB = int(os.environ.get('REFUSED_CALL_MIB', '256'))
+ITEMS = 2_000_000
 ROUNDS = int(os.environ.get('REFUSED_CALL_ROUNDS', '3'))
 # Seconds after the last answer at which the current size is read.
-LATER = (0, 3, 15)
+LATER = (0, 1, 3, 15)
 TIMEOUT = 300
-REFUSAL = f'Command {COMMAND} not allowed by ACL'
+
+
+class Case:
+    def __init__(self, name, command, args, answer, local, together=False):
+        self.name, self.command, self.args, self.answer = name, command, args, answer
+        self.local, self.together = local, together
+
+
+REFUSED = 'Command plugin:fs|write_file not allowed by ACL'
+CASES = [
+    Case(f'{CALLS} refused calls of {MIB} MiB, one after another', 'plugin:fs|write_file',
+         f"{{ data: 'x'.repeat({MIB << 20}) }}", REFUSED, local=False),
+    Case(f'{CALLS} refused calls of {MIB} MiB, all at once', 'plugin:fs|write_file',
+         f"{{ data: 'x'.repeat({MIB << 20}) }}", REFUSED, local=False, together=True),
+    Case(f'{CALLS} admitted calls of {ITEMS} objects, one after another', 'plugin:app|version',
+         f"{{ items: Array.from({{ length: {ITEMS} }}, function (_, i) {{ return {{ name: 'n' + i, value: i }}; }}) }}",
+         'answered', local=True),
+]
 
 
 def status_mib(pid, field):
@@ -73,21 +93,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
 
-def one_run(build, env, together):
+def one_run(build, env, case, home):
     """(before, peak, after at each of LATER) in MiB, or an error text."""
+    server = Server(b'')
+    address = f'http://127.0.0.1:{server.server_address[1]}'
     page = open(os.path.join(HERE, 'page.html')).read()
-    page = (page.replace('@COMMAND@', COMMAND).replace('@CALLS@', str(CALLS)).replace('@BYTES@', str(BYTES))
-            .replace('@TOGETHER@', 'true' if together else 'false'))
-    server = Server(page.encode())
+    for mark, value in (('@COMMAND@', case.command), ('@CALLS@', str(CALLS)), ('@ARGS@', case.args),
+                        ('@TOGETHER@', 'true' if case.together else 'false'), ('@SERVER@', address)):
+        page = page.replace(mark, value)
+    server.page = page.encode()
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    harness = subprocess.Popen([f'{build}/tests/bridge_harness', 'url', f'http://127.0.0.1:{server.server_address[1]}/'],
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if case.local:
+        folder = tempfile.mkdtemp(prefix='page-', dir=home)
+        open(f'{folder}/index.html', 'wb').write(server.page)
+        args = ['folder', folder, case.command]
+    else:
+        args = ['url', address + '/']
+    harness = subprocess.Popen([f'{build}/tests/bridge_harness', *args], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     server.pid = harness.pid
     try:
         if not server.done.wait(TIMEOUT):
             return f'no answers within {TIMEOUT} s (status {harness.poll()})'
         answered = time.monotonic()
-        if server.answers != [REFUSAL] * CALLS:
+        if server.answers != [case.answer] * CALLS:
             return f'other answers: {[a[:80] for a in server.answers]}'
         after = []
         for seconds in LATER:
@@ -102,25 +131,25 @@ def one_run(build, env, together):
 
 def main():
     build = sys.argv[1]
-    home = tempfile.mkdtemp(prefix='refused-call-bench-')
+    home = tempfile.mkdtemp(prefix='large-call-bench-')
     try:
         with desktop.xvfb() as display:
             env = dict(os.environ, DISPLAY=display, HOME=home, XDG_DATA_HOME=f'{home}/share',
                        XDG_CACHE_HOME=f'{home}/cache', NO_AT_BRIDGE='1')
-            for together in (False, True):
-                how = 'all at once' if together else 'one after another'
+            chosen = sys.argv[2:]
+            for case in [c for c in CASES if not chosen or any(word in c.name for word in chosen)]:
                 runs = []
                 for _ in range(ROUNDS):
-                    run = one_run(build, env, together)
+                    run = one_run(build, env, case, home)
                     if isinstance(run, str):
-                        print(f'{how}: {run}', flush=True)
+                        print(f'{case.name}: {run}', flush=True)
                         return 1
                     runs.append(run)
-                    print(f'  {how}: ' + ', '.join(f'{v:.0f}' for v in run), flush=True)
+                    print(f'  {case.name}: ' + ', '.join(f'{v:.0f}' for v in run), flush=True)
                 before, peak, *after = (statistics.median(column) for column in zip(*runs))
                 later = ', '.join(f'{v:.0f} MiB after {s} s' for v, s in zip(after, LATER))
-                print(f'{CALLS} refused calls of {BYTES >> 20} MiB, {how}: UI process RSS {before:.0f} MiB before, '
-                      f'peak {peak:.0f} MiB, {later} (median of {ROUNDS})', flush=True)
+                print(f'{case.name}: UI process RSS {before:.0f} MiB before, peak {peak:.0f} MiB, {later} '
+                      f'(median of {ROUNDS})', flush=True)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     return 0
