@@ -129,6 +129,10 @@ def expect_remote(results, check):
     check.equal('arguments that are no object', results['nonObjectArgs'],
                 'rejected Command plugin:app|version not allowed by ACL')
     check.equal('empty identifier', results['emptyIdentifier'], 'rejected Command  not allowed by ACL')
+    for what, identifier in (('largeArgs', 'plugin:fs|write_file'), ('largeArgsNumberIdentifier', '123'),
+                             ('unreadableArgs', 'plugin:fs|write_file'),
+                             ('unreadableArgsNonAsciiIdentifier', 'plugin:fs|write_\u00e9')):
+        check.equal(what, results[what], f'rejected Command {identifier} not allowed by ACL')
     check.equal('confirm answer', results['confirm'], False)
     check.equal('notification permission', results['permission'], 'denied')
     check.equal('call after hostile messages', results['afterFlood'].get('error'),

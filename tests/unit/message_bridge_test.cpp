@@ -224,6 +224,61 @@ TEST_F(BridgeTest, EveryKeyedCallIsAnsweredWhateverItsForm) {
     EXPECT_TRUE(dialog_.calls.empty()) << "a module never sees arguments it cannot use";
 }
 
+// The arguments are read only for a call that passed every check before
+// dispatch: a refusal never depends on them, and an admitted call still needs
+// them whole. Their text stands where it is: nothing in them is JSON.
+TEST_F(BridgeTest, ArgumentsAreReadOnlyForAdmittedCalls) {
+    const std::string key = nlohmann::json(kKey).dump();
+    auto keyed = [&](std::string_view rest) { return "{\"key\":" + key + std::string(rest); };
+    const std::string notJson = R"({"data":"\ud800","n":tru,"m":[1,,2]})";
+    const std::string acl = "Command plugin:dialog|message not allowed by ACL";
+    const std::string dropped = std::string(trellis::texts::kMalformedCallLine) + "\n";
+    const struct {
+        const char* name;
+        std::string message;
+        const char* page;
+        std::string error;   // the answer; empty: dropped with the malformed line
+    } rows[] = {
+        {"refused, remote", keyed(R"(,"cmd":"plugin:dialog|message","args":)" + notJson + "}"), kCloud, acl},
+        {"refused, command without grant", keyed(R"(,"cmd":"plugin:window|set_title","args":)" + notJson + "}"),
+         kAsset, "Command plugin:window|set_title not allowed by ACL"},
+        {"refused, identifier a number", keyed(R"(,"cmd":123,"args":)" + notJson + "}"), kCloud,
+         "Command 123 not allowed by ACL"},
+        {"refused, identifier escaped", keyed(R"(,"cmd":"plugin:\u00e9|x","args":)" + notJson + "}"), kCloud,
+         "Command plugin:\u00e9|x not allowed by ACL"},
+        {"refused, arguments first", R"({"args":)" + notJson + R"(,"cmd":"plugin:dialog|message","key":)" + key + "}",
+         kCloud, acl},
+        {"refused, another member no JSON", keyed(R"(,"cmd":"plugin:dialog|message","x":[1 2],"args":{}})"), kCloud,
+         acl},
+        {"granted", keyed(R"(,"cmd":"plugin:dialog|message","args":)" + notJson + "}"), kAsset, ""},
+        {"granted, another member no JSON", keyed(R"(,"cmd":"plugin:dialog|message","x":[1 2],"args":{}})"), kAsset,
+         ""},
+        {"application command from a local page", keyed(R"(,"cmd":"do_something","args":)" + notJson + "}"), kAsset,
+         ""},
+        {"exempt channel fetch", keyed(R"(,"cmd":"plugin:__trellis_channel__|fetch","args":)" + notJson + "}"),
+         kCloud, ""},
+    };
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        auto out = call(row.message, row.page);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.replied, !row.error.empty()) << row.name;
+        EXPECT_EQ(out.error, row.error) << row.name;
+        EXPECT_EQ(err, row.error.empty() ? dropped : "") << row.name;
+    }
+    EXPECT_TRUE(dialog_.calls.empty());
+    EXPECT_TRUE(channel_.calls.empty());
+
+    // The key is checked before anything of the arguments, as before the rest.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(call(R"({"key":"x","cmd":"plugin:dialog|message","args":)" + notJson + "}", kAsset).replied);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(trellis::texts::kKeyMismatchLine) + "\n");
+    // Readable arguments of the same calls still arrive whole.
+    auto out = call(keyed(R"(,"cmd":"plugin:dialog|message","x":[1],"args":{"data":"\u00e9","n":[1,2]}})"), kAsset);
+    ASSERT_TRUE(out.value);
+    EXPECT_EQ((*out.value)["args"], (nlohmann::json{{"data", "\u00e9"}, {"n", {1, 2}}}));
+}
+
 TEST_F(BridgeTest, MissingArgumentsAreAnEmptyObject) {
     auto out = call(nlohmann::json{{"key", kKey}, {"cmd", "plugin:dialog|message"}}.dump(), kAsset);
     ASSERT_TRUE(out.value);

@@ -3,17 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_extent.h"
+
 namespace trellis {
-namespace {
-
-// Where the string opened at open ends: its closing quote, or npos when unclosed.
-std::size_t closingQuote(std::string_view text, std::size_t open) {
-    std::size_t at = text.find_first_of("\"\\", open + 1);
-    while (at != std::string_view::npos && text[at] == '\\') at = text.find_first_of("\"\\", at + 2);
-    return at;
-}
-
-}  // namespace
 
 bool textNestsDeeperThan(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;

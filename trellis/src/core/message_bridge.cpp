@@ -94,7 +94,13 @@ bool MessageBridge::receive(std::string_view message, const CallerOrigin& origin
         reply(Error{texts::fill(texts::kNotAllowedByAcl, call->identifier)});
         return true;
     }
-    dispatch(call->identifier, call->args, std::move(grants).value_or(GrantMatches{}), site, reply);
+    // Admitted: only now are the arguments worth reading.
+    const auto args = readArguments(*call);
+    if (!args) {
+        dropLine(texts::kMalformedCallLine);
+        return false;
+    }
+    dispatch(call->identifier, *args, std::move(grants).value_or(GrantMatches{}), site, reply);
     return true;
 }
 

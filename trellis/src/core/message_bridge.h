@@ -46,7 +46,10 @@ public:
     // site's window label names both the window and the web view. Returns
     // false when the message was dropped: deliver is never called for it, and
     // one line went to standard error. Nor is it called when the answer comes
-    // after the site's document has gone (closed in the channel).
+    // after the site's document has gone (closed in the channel). The
+    // arguments are read only for a call that passed every check before
+    // dispatch: a refused call is answered whatever they hold, an admitted one
+    // whose arguments are not JSON is dropped.
     bool receive(std::string_view message, const CallerOrigin& origin, CallSite& site, Deliver deliver) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/json_depth.h"
+#include "core/json_extent.h"
 
 namespace trellis {
 namespace {
@@ -16,13 +17,33 @@ bool plainText(std::string_view text) {
     });
 }
 
-// Takes `"text"` off the front of rest when it is plain; the text without quotes.
-std::optional<std::string_view> takePlainString(std::string_view& rest) {
-    const auto end = rest.find('"');
-    if (end == std::string_view::npos || !plainText(rest.substr(0, end))) return std::nullopt;
-    const std::string_view text = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
+// The contents of a string whose extent is `"..."`, when they are plain.
+std::optional<std::string_view> plainString(std::string_view token) {
+    if (token.size() < 2 || token.front() != '"') return std::nullopt;
+    const std::string_view text = token.substr(1, token.size() - 2);
+    if (!plainText(text)) return std::nullopt;
     return text;
+}
+
+// A value the call is decided by; only these are ever parsed before it is admitted.
+std::optional<nlohmann::json> parseSmall(std::string_view text) {
+    auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> textOf(std::string_view token) {
+    if (auto plain = plainString(token)) return std::string(*plain);
+    auto value = parseSmall(token);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<std::string> identifierOf(std::string_view token) {
+    if (auto plain = plainString(token)) return std::string(*plain);
+    auto value = parseSmall(token);
+    if (!value) return std::nullopt;
+    return value->is_string() ? value->get<std::string>() : value->dump();
 }
 
 bool takeLiteral(std::string_view& rest, std::string_view literal) {
@@ -31,40 +52,49 @@ bool takeLiteral(std::string_view& rest, std::string_view literal) {
     return true;
 }
 
-// {"key":"K", with a plain key, as the transport begins every call.
-std::optional<std::string_view> takeTransportKey(std::string_view& rest) {
+// The key at the front of a message too deep to read further: {"key":"K", plain.
+std::optional<std::string> frontKey(std::string_view rest) {
     if (!takeLiteral(rest, R"({"key":")")) return std::nullopt;
-    return takePlainString(rest);
+    const auto end = rest.find('"');
+    if (end == std::string_view::npos || !plainText(rest.substr(0, end))) return std::nullopt;
+    return std::string(rest.substr(0, end));
 }
 
-// {"key":"K","cmd":"C","args":A}, as the transport writes a call.
-std::optional<PageCall> readTransportShape(std::string_view rest) {
-    auto key = takeTransportKey(rest);
-    if (!key || !takeLiteral(rest, R"(,"cmd":")")) return std::nullopt;
-    auto cmd = takePlainString(rest);
-    if (!cmd || !takeLiteral(rest, R"(,"args":)") || !rest.ends_with('}')) return std::nullopt;
-    rest.remove_suffix(1);
-    PageCall call{std::string(*key), std::string(*cmd), nlohmann::json::object()};
-    if (rest == "{}") return call;
-    auto args = nlohmann::json::parse(rest, nullptr, /*allow_exceptions=*/false);
-    if (args.is_discarded()) return std::nullopt;
-    if (!args.is_null()) call.args = std::move(args);
+// The last member of each name counts, as with the full parser; the ones it replaces are unread.
+std::optional<PageCall> readMembers(std::string_view text) {
+    auto members = objectMembers(text);
+    if (!members) return std::nullopt;
+    PageCall call;
+    std::optional<std::string_view> key, cmd, args;
+    for (const JsonMember& member : *members) {
+        auto name = textOf(member.name);
+        if (!name) return std::nullopt;
+        auto* slot = *name == "key" ? &key : *name == "cmd" ? &cmd : *name == "args" ? &args : nullptr;
+        if (!slot) {
+            call.unread.push_back(member.value);
+            continue;
+        }
+        if (*slot) call.unread.push_back(**slot);
+        *slot = member.value;
+    }
+    auto keyText = key ? textOf(*key) : std::nullopt;
+    if (!keyText) return std::nullopt;
+    call.key = std::move(*keyText);
+    if (cmd) {
+        auto identifier = identifierOf(*cmd);
+        if (!identifier) return std::nullopt;
+        call.identifier = std::move(*identifier);
+    }
+    call.argsText = args.value_or(std::string_view{});
     return call;
 }
 
-// The key at the front of a message too deep to parse.
-std::optional<PageCall> readTooDeep(std::string_view rest) {
-    auto key = takeTransportKey(rest);
-    if (!key) return std::nullopt;
-    return PageCall{std::string(*key), {}, nlohmann::json::object(), /*nestedTooDeep=*/true};
-}
-
-std::optional<PageCall> readWhole(std::string_view text) {
+std::optional<ParsedPageCall> readWhole(std::string_view text) {
     auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!message.is_object()) return std::nullopt;
     auto key = message.find("key");
     if (key == message.end() || !key->is_string()) return std::nullopt;
-    PageCall call{key->get<std::string>(), {}, nlohmann::json::object()};
+    ParsedPageCall call{key->get<std::string>(), {}, nlohmann::json::object()};
     if (auto cmd = message.find("cmd"); cmd != message.end())
         call.identifier = cmd->is_string() ? cmd->get<std::string>() : cmd->dump();
     if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = std::move(*args);
@@ -73,14 +103,32 @@ std::optional<PageCall> readWhole(std::string_view text) {
 
 }  // namespace
 
-std::optional<PageCall> readPageCallFully(std::string_view text) {
-    if (textNestsDeeperThan(text, kMaxNesting)) return readTooDeep(text);
-    return readWhole(text);
+std::optional<PageCall> readPageCall(std::string_view text) {
+    if (textNestsDeeperThan(text, kMaxNesting)) {
+        auto key = frontKey(text);
+        if (!key) return std::nullopt;
+        return PageCall{std::move(*key), {}, {}, {}, /*nestedTooDeep=*/true};
+    }
+    return readMembers(text);
 }
 
-std::optional<PageCall> readPageCall(std::string_view text) {
-    if (textNestsDeeperThan(text, kMaxNesting)) return readTooDeep(text);
-    if (auto call = readTransportShape(text)) return call;
+std::optional<nlohmann::json> readArguments(const PageCall& call) {
+    for (std::string_view value : call.unread)
+        if (!nlohmann::json::accept(value)) return std::nullopt;
+    // What the transport sends when a page gives no arguments.
+    if (call.argsText.empty() || call.argsText == "{}") return nlohmann::json::object();
+    auto args = nlohmann::json::parse(call.argsText, nullptr, /*allow_exceptions=*/false);
+    if (args.is_discarded()) return std::nullopt;
+    if (args.is_null()) return nlohmann::json::object();
+    return args;
+}
+
+std::optional<ParsedPageCall> readPageCallFully(std::string_view text) {
+    if (textNestsDeeperThan(text, kMaxNesting)) {
+        auto key = frontKey(text);
+        if (!key) return std::nullopt;
+        return ParsedPageCall{std::move(*key), {}, nlohmann::json::object(), /*nestedTooDeep=*/true};
+    }
     return readWhole(text);
 }
 

@@ -6,6 +6,7 @@
 #include "core/gobject_ptr.h"
 #include "core/shown_document.h"
 #include "core/transport_script.h"
+#include "gtk/heap_trim.h"
 #include "shell/asset_origin.h"
 #include "shell/view_site.h"
 
@@ -86,7 +87,12 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
                      texts::kMalformedCallLine.data());
         return TRUE;  // handled: the reply is never sent
     }
+    // The one copy of the message the bridge reads, freed when this returns.
+    // This copy is the C heap's, so it goes back to the system at once; the
+    // engine's string is the engine's to collect.
     CharPtr text(jsc_value_to_string(value));
+    const std::string_view message(text.get());
+    const bool large = message.size() >= kTrimAfterBytes;
     GObjectPtr<JSCContext> jsContext(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))));
     ReplyPtr reply(webkit_script_message_reply_ref(rawReply), ScriptMessageReplyUnref{});
 
@@ -95,9 +101,10 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
     const bool shared = g_object_get_data(G_OBJECT(manager), kManagerShared) != nullptr;
     static const CallerOrigin unknown = CallerOrigin::remote({});
     view->bridge.receive(
-        text.get(), shared ? unknown : view->origin, view->site.callSite(),
-        [reply, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
+        message, shared ? unknown : view->origin, view->site.callSite(),
+        [reply, large, jsContext = std::shared_ptr<JSCContext>(std::move(jsContext).release(), GObjectUnref{})](
             std::string envelope) {
+            const bool trim = large || envelope.size() >= kTrimAfterBytes;
             // The engine copies the text: ours goes once the copy is made, not
             // after the reply has been sent too (a result can be many megabytes).
             auto owned = std::make_unique<std::string>(std::move(envelope));
@@ -107,7 +114,9 @@ gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScr
             GObjectPtr<JSCValue> answer(jsc_value_new_string_from_bytes(jsContext.get(), bytes.get()));
             bytes.reset();
             webkit_script_message_reply_return_value(reply.get(), answer.get());
+            if (trim) trimHeapWhenIdle();
         });
+    if (large) trimHeapWhenIdle();  // also for a call refused, dropped, or not answered yet
     return TRUE;
 }
 
