@@ -323,11 +323,16 @@ def download_cut_off(program, port, display, home, own):
         server.stop()
 
 
+def the_one_line(err, *parts):
+    lines = err.splitlines()
+    check(len(lines) == 1 and all(part in lines[0] for part in parts),
+          f"one line on standard error with {parts}: {err[-1000:]!r}")
+
+
 def check_nothing_kept(home, before, err):
     """After a failed download: home as it was, and one line that says so."""
     check(tree(home) == before, f"after the exit home holds {describe(tree(home))}, expected {describe(before)}")
-    lines = err.splitlines()
-    check(len(lines) == 1 and "/report.bin failed" in lines[0], f"one line on standard error: {err[-500:]!r}")
+    the_one_line(err, "/report.bin failed")
 
 
 BESIDE_PAIRS = 20
@@ -424,12 +429,6 @@ def unprivileged(home):
         return None
     give_to(UNPRIVILEGED, home)
     return UNPRIVILEGED
-
-
-def the_one_line(err, *parts):
-    lines = err.splitlines()
-    check(len(lines) == 1 and all(part in lines[0] for part in parts),
-          f"one line on standard error with {parts}: {err[-1000:]!r}")
 
 
 def cookies_read_only(program, port, display, home, own):

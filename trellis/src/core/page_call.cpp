@@ -25,25 +25,20 @@ std::optional<std::string_view> plainString(std::string_view token) {
     return text;
 }
 
-// A value the call is decided by; only these are ever parsed before it is admitted.
-std::optional<nlohmann::json> parseSmall(std::string_view text) {
-    auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+// A value the call is decided by (only these are parsed before it is
+// admitted) as text: a string's contents, any other value's JSON text;
+// nothing when it is not JSON.
+std::optional<std::string> valueText(std::string_view token) {
+    if (auto plain = plainString(token)) return std::string(*plain);
+    auto value = nlohmann::json::parse(token, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
-    return value;
+    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+// The contents of a string; nothing for any other value.
 std::optional<std::string> textOf(std::string_view token) {
-    if (auto plain = plainString(token)) return std::string(*plain);
-    auto value = parseSmall(token);
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
-}
-
-std::optional<std::string> identifierOf(std::string_view token) {
-    if (auto plain = plainString(token)) return std::string(*plain);
-    auto value = parseSmall(token);
-    if (!value) return std::nullopt;
-    return value->is_string() ? value->get<std::string>() : value->dump();
+    if (!token.starts_with('"')) return std::nullopt;
+    return valueText(token);
 }
 
 bool takeLiteral(std::string_view& rest, std::string_view literal) {
@@ -81,7 +76,7 @@ std::optional<PageCall> readMembers(std::string_view text) {
     if (!keyText) return std::nullopt;
     call.key = std::move(*keyText);
     if (cmd) {
-        auto identifier = identifierOf(*cmd);
+        auto identifier = valueText(*cmd);
         if (!identifier) return std::nullopt;
         call.identifier = std::move(*identifier);
     }
